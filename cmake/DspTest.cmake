@@ -1,0 +1,11 @@
+# dsp_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# Builds one Qt Test executable and runs it in a fresh temporary working directory.
+function(dsp_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_tmp.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
+        TIMEOUT 300)
+endfunction()

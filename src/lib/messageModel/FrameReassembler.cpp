@@ -1,0 +1,80 @@
+#include "FrameReassembler.h"
+
+#include "FrameBuilder.h"
+
+#include <QDebug>
+#include <cstring>
+
+namespace {
+bool startsWithHeader(const QByteArray& report)
+{
+    return report.size() >= Frame::HeaderSize &&
+           std::memcmp(report.constData(), Frame::Header, sizeof(Frame::Header)) == 0;
+}
+
+bool isKnownDataType(uint8_t dataType)
+{
+    return dataType == SystemData || dataType == OutputData || dataType == InputData;
+}
+} // namespace
+
+FrameReassembler::Result FrameReassembler::addReport(const QByteArray& report)
+{
+    if (m_expectedLength == 0) {
+        if (!startsWithHeader(report))
+            return Result::Dropped;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(report.constData());
+        const uint16_t length = uint16_t(bytes[Frame::LengthOffset] | (bytes[Frame::LengthOffset + 1] << 8));
+        if (length > Frame::MaxPayload) {
+            qWarning() << "帧过长, 丢弃:" << length;
+            reset();
+            return Result::Oversize;
+        }
+        m_expectedLength = length;
+        m_rxBuffer.clear();
+    }
+    m_rxBuffer.append(report);
+    if (m_rxBuffer.size() < m_expectedLength + Frame::Overhead)
+        return Result::Pending;
+    return completeFrame();
+}
+
+FrameReassembler::Result FrameReassembler::completeFrame()
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(m_rxBuffer.constData());
+    const int length = m_expectedLength;
+    const uint8_t check = FrameBuilder::checkByte(bytes, Frame::TypeOffset, Frame::HeaderSize + length);
+    Header header;
+    header.frameType = bytes[Frame::TypeOffset];
+    header.userId = bytes[Frame::UserOffset];
+    header.dataType = bytes[Frame::DataTypeOffset];
+    header.channelId = bytes[Frame::ChannelOffset];
+    header.length = uint16_t(length);
+    const bool checkOk = check == bytes[Frame::HeaderSize + length];
+    if (checkOk && header.frameType == DataResponse && isKnownDataType(header.dataType))
+        std::memcpy(m_payload, bytes + Frame::HeaderSize, size_t(length));
+    reset();
+    if (!checkOk) {
+        qDebug() << "校验";
+        return Result::CheckFailed;
+    }
+    m_lastHeader = header;
+    switch (header.frameType) {
+    case ErrorResponse:
+        qDebug() << "错误回应";
+        return Result::Error;
+    case CorrectResponse:
+        qDebug() << "正确回应";
+        return Result::Correct;
+    case DataResponse:
+        return isKnownDataType(header.dataType) ? Result::Data : Result::Ignored;
+    default:
+        return Result::Ignored;
+    }
+}
+
+void FrameReassembler::reset()
+{
+    m_expectedLength = 0;
+    m_rxBuffer.clear();
+}

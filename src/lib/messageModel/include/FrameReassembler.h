@@ -1,0 +1,50 @@
+#ifndef FRAMEREASSEMBLER_H
+#define FRAMEREASSEMBLER_H
+
+#include "FrameTypes.h"
+
+#include <QByteArray>
+
+// Puts 64-byte input reports together into frames and checks them.
+// One per model; it runs in the USB thread only.
+class FrameReassembler
+{
+public:
+    enum class Result {
+        Pending,     // more reports are needed
+        Dropped,     // a header was awaited and the report has none
+        CheckFailed, // wrong check byte: everything collected is thrown away
+        Oversize,    // announced payload larger than the store: discarded
+        Error,       // ErrorResponse
+        Correct,     // CorrectResponse
+        Data,        // DataResponse of a known data type; payload() holds it
+        Ignored,     // any other complete frame
+    };
+
+    struct Header
+    {
+        uint8_t frameType = 0;
+        uint8_t userId = 0;
+        uint8_t dataType = 0;
+        uint8_t channelId = 0;
+        uint16_t length = 0;
+    };
+
+    Result addReport(const QByteArray& report);
+    void reset();
+
+    // The addressing of the last complete frame, and the payload of the last data frame.
+    const Header& lastHeader() const { return m_lastHeader; }
+    const uint8_t* payload() const { return m_payload; }
+
+    uint16_t m_expectedLength = 0;
+    QByteArray m_rxBuffer;
+    uint8_t m_payload[Frame::MaxPayload] = {};
+
+private:
+    Result completeFrame();
+
+    Header m_lastHeader;
+};
+
+#endif // FRAMEREASSEMBLER_H

@@ -1,0 +1,85 @@
+#ifndef FRAMETYPES_H
+#define FRAMETYPES_H
+
+#include <QMetaType>
+#include <cstdint>
+
+// Each value travels as one byte of a frame; as parameters they are plain 4-byte enums.
+enum FrameType {
+    ReadRequest = 0xB4,
+    WriteRequest = 0xB3,
+    CorrectResponse = 0x64,
+    ErrorResponse = 0x65,
+    DataResponse = 0x66,
+};
+
+enum DataType {
+    InputData = 2,
+    OutputData = 3,
+    SystemData = 4,
+};
+
+enum UserId {
+    LiveSettings = 0,
+    UserGroup1 = 1,
+    UserGroup2 = 2,
+    UserGroup3 = 3,
+    UserGroup4 = 4,
+    UserGroup5 = 5,
+    UserGroup6 = 6,
+};
+
+// For InputData and OutputData the channel number 0..11; for SystemData the block id.
+enum ChannelId {
+    LightDataBlock = 0x03,
+    UserGroupNameBlock = 0x86,
+    VersionBlock = 0x88,
+    FactoryResetBlock = 0x89,
+    SystemData1Block = 0x90,
+    SystemData2Block = 0x91,
+    SystemData3Block = 0x92,
+    SystemData4Block = 0x96,
+    SystemData5Block = 0x97,
+    PlayerCommandBlock = 0x98,
+    DspUpdateBegin1Block = 0xB0,
+    DspUpdateBegin2Block = 0xB1,
+    DspUpdateDataBlock = 0xB2,
+    DspUpdateEndBlock = 0xB3,
+    ContrUpdateBegin1Block = 0xE0,
+    ContrUpdateBegin2Block = 0xE1,
+    ContrUpdateDataBlock = 0xE2,
+    ContrUpdateEndBlock = 0xE3,
+};
+
+// The piece number of a record write, or one of these.
+enum DataID {
+    WholeRecord = 0xAB,
+    FactoryResetCommand = 0x77,
+};
+
+static_assert(sizeof(FrameType) == 4 && sizeof(DataType) == 4 && sizeof(UserId) == 4 &&
+                  sizeof(ChannelId) == 4 && sizeof(DataID) == 4,
+              "frame enums are 4-byte enumerations");
+
+Q_DECLARE_METATYPE(FrameType)
+Q_DECLARE_METATYPE(DataType)
+Q_DECLARE_METATYPE(UserId)
+Q_DECLARE_METATYPE(ChannelId)
+Q_DECLARE_METATYPE(DataID)
+
+namespace Frame {
+constexpr uint8_t Header[4] = {0xA2, 0xA2, 0xA2, 0xA3};
+constexpr uint8_t EndByte = 0xAA;
+constexpr int HeaderSize = 14;   // header bytes before the payload
+constexpr int Overhead = 16;     // header, check byte and end byte
+constexpr int ReportSize = 64;   // one input report, one piece of an output report
+constexpr int MaxPayload = 1024; // the store of the last received payload
+constexpr int TypeOffset = 4;
+constexpr int UserOffset = 6;
+constexpr int DataTypeOffset = 7;
+constexpr int ChannelOffset = 8;
+constexpr int PieceOffset = 9;
+constexpr int LengthOffset = 12;
+} // namespace Frame
+
+#endif // FRAMETYPES_H

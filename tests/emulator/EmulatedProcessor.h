@@ -1,0 +1,102 @@
+#ifndef EMULATEDPROCESSOR_H
+#define EMULATEDPROCESSOR_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+// A stand-in for the processor behind the hid_* functions. It answers every complete
+// request frame with one frame, built by its own code. One instance per process; every
+// call is thread-safe (the link threads and the test thread use it at once).
+namespace emu {
+
+struct MusicFile
+{
+    uint16_t fileId;
+    QString folder;
+    QString name;
+};
+
+// What the status reply reports besides the music file entries.
+struct Status
+{
+    uint8_t volume = 0;
+    uint8_t muteFlag = 1;
+    uint8_t source = 0;
+    uint16_t elapsed = 0;
+    uint16_t duration = 0;
+    uint16_t currentFileId = 0;
+    int totalFiles = -1; // -1: the size of the music file list
+    uint8_t playState = 0;
+    uint8_t playMode = 0;
+    QString title;
+    QString lyrics;
+};
+
+class EmulatedProcessor
+{
+public:
+    static EmulatedProcessor& instance();
+
+    // Power-on state: attached, identification "DSP-ZQV-12-V1.0.", records zero,
+    // no music files, no faults, no pacing, empty logs.
+    void reset();
+
+    void attach();
+    void detach();
+    bool attached() const;
+
+    void setIdentification(const QByteArray& text);
+    void setProductString(const QString& text);
+    void setSerialNumber(const QString& text);
+
+    // Stored state. group 0 is the live settings, 1..6 the stored groups.
+    QByteArray systemImage() const; // 152 bytes
+    void setSystemImage(const QByteArray& bytes);
+    QByteArray outputRecord(int channel, int group = 0) const; // 296 bytes
+    void setOutputRecord(int channel, const QByteArray& bytes, int group = 0);
+    QByteArray inputRecord(int channel, int group = 0) const; // 80 bytes
+    void setInputRecord(int channel, const QByteArray& bytes, int group = 0);
+    QByteArray groupName(int group) const; // 16 bytes, group 1..6
+    QByteArray lastPlayerCommand() const;  // 12 bytes
+    bool factoryResetReceived() const;
+    QByteArray firmwareBytes() const; // payloads of every firmware data block, in order
+
+    void setMusicFiles(const QVector<MusicFile>& files);
+    void setStatus(const Status& status);
+
+    // Inspection: every complete frame received (report id and padding stripped),
+    // and counts of raw reports.
+    QList<QByteArray> receivedFrames() const;
+    int reportsWritten() const;
+    int reportsRead() const;
+    void clearLog();
+    // Waits until at least n frames were received since the last clearLog.
+    bool waitForFrames(int n, int timeoutMs) const;
+
+    // Faults, each for the next n frames that would be answered.
+    void answerErrorNext(int n);  // ErrorResponse
+    void corruptCheckNext(int n); // answer with a wrong check byte
+    void dropAnswerNext(int n);   // no answer at all
+    void delayAnswerNext(int n, int ms);
+    void shortReportNext(int n);  // the answer's first report comes as a short read (< 64)
+    void answerWith(const QByteArray& rawFrame); // next answer is these bytes instead
+    void failWritesNext(int n);   // hid_write returns -1 for the next n reports
+    void removeAfterFrames(int n); // detach once n more frames were received
+    // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked.
+    void injectReport(const QByteArray& report);
+
+    // One report per millisecond in each direction, as a full-speed device has.
+    void setPacing(bool oneReportPerMs);
+
+private:
+    EmulatedProcessor();
+    struct State;
+    State* d;
+};
+
+} // namespace emu
+
+#endif // EMULATEDPROCESSOR_H
