@@ -1,4 +1,53 @@
-int main()
+#include "MainWindowManager.h"
+#include "SingletonApplication.h"
+
+#ifdef DSP_EMULATED_DEVICE
+#include "DeviceDefaults.h"
+#include "EmulatedProcessor.h"
+
+namespace {
+template <typename Record>
+QByteArray bytesOf(const Record& record)
 {
-    return 0;
+    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(Record)));
+}
+
+// A processor on the desk: the built-in settings and a few music files.
+void attachEmulatedProcessor()
+{
+    emu::EmulatedProcessor& processor = emu::EmulatedProcessor::instance();
+    processor.reset();
+    processor.setSystemImage(bytesOf(DeviceDefaults::systemRecord()));
+    for (int channel = 0; channel < 12; ++channel) {
+        processor.setOutputRecord(channel, bytesOf(DeviceDefaults::outputRecord()));
+        processor.setInputRecord(channel, bytesOf(DeviceDefaults::inputRecord()));
+    }
+    processor.setMusicFiles({{1, QStringLiteral("Music"), QStringLiteral("Intro.mp3")},
+                             {2, QStringLiteral("Music"), QStringLiteral("Highway.mp3")},
+                             {3, QStringLiteral("Music"), QStringLiteral("Night Drive.flac")},
+                             {4, QStringLiteral("Test"), QStringLiteral("Pink Noise.wav")}});
+    emu::Status status;
+    status.currentFileId = 1;
+    status.duration = 215;
+    status.title = QStringLiteral("Intro.mp3");
+    processor.setStatus(status);
+    processor.attach();
+}
+} // namespace
+#endif
+
+int main(int argc, char* argv[])
+{
+    SingletonApplication::enableHighDpi();
+    SingletonApplication app(argc, argv);
+    if (app.alreadyRunning())
+        return 1;
+    SingletonApplication::useNumberLocale();
+    SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
+#ifdef DSP_EMULATED_DEVICE
+    attachEmulatedProcessor();
+#endif
+    MainWindowManager manager;
+    manager.showMainWindow();
+    return app.exec();
 }

@@ -1,1 +1,85 @@
 #pragma once
+
+#include <array>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+// One digital biquad section; H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2).
+struct BiquadSection
+{
+    double a0 = 1.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+
+    bool isIdentity() const
+    {
+        return a0 == 1.0 && a1 == 0.0 && a2 == 0.0 && b0 == 1.0 && b1 == 0.0 && b2 == 0.0;
+    }
+};
+
+using FilterSections = std::array<BiquadSection, 4>;
+
+// Magnitude response in dB of one equaliser channel (31 peaking bands, a high-pass and a
+// low-pass filter) at 96 kHz on a fixed grid of 241 frequencies from 20 Hz to 20 kHz.
+//
+// Owners write the fields and call updateCurves(). Field values outside the editors' ranges
+// (they can arrive with a device record or a preset file) are bounded when a curve is computed,
+// never in the fields: frequencies to 20..20000 Hz, gains to -20..+20 dB, Q codes to 4..295
+// (a NaN takes the lower bound); a filter type outside 0..2 or a slope code outside 0..8 makes
+// that filter flat (off); computeBandCurve ignores a band index outside 0..30.
+class CurveEq
+{
+public:
+    static constexpr int kBandCount = 31;
+    static constexpr int kPointCount = 241;
+    static constexpr int kMinFrequency = 20;
+    static constexpr int kMaxFrequency = 20000;
+    static constexpr double kMaxGain = 20.0;
+    static constexpr int kSlopeOff = 8;
+
+    CurveEq();
+
+    void updateCurves();
+    void computeHighPassCurve(int freq, int type, int slope);
+    void computeLowPassCurve(int freq, int type, int slope);
+    void computeBandCurve(double freq, double gain, int qCode, int band);
+    void sumCurves();
+
+    // The sections the curves are evaluated from, with the bounds above applied.
+    static BiquadSection bandSection(double freq, double gain, int qCode);
+    static FilterSections highPassSections(int freq, int type, int slope);
+    static FilterSections lowPassSections(int freq, int type, int slope);
+
+    double bandFreq[kBandCount];
+    double bandQ[kBandCount];
+    double bandGain[kBandCount];
+    int hpfFreq = 20;
+    int hpfType = 1;
+    int hpfSlope = 4;
+    int lpfFreq = 20000;
+    int lpfType = 1;
+    int lpfSlope = 4;
+
+    std::vector<double> totalCurve;
+    std::vector<double> frequencyGrid;
+    std::vector<double> highPassCurve;
+    std::vector<double> lowPassCurve;
+    std::vector<std::vector<double>> bandCurves;
+
+private:
+    // Arguments each curve was last computed from: an unchanged curve is not evaluated again.
+    using BandInputs = std::tuple<double, double, int>;
+    using FilterInputs = std::tuple<int, int, int>;
+    using SectionBuilder = FilterSections (*)(int freq, int type, int slope);
+
+    static void computeFilterCurve(const FilterInputs& inputs, SectionBuilder build,
+                                   std::optional<FilterInputs>& last, std::vector<double>& curve);
+
+    std::array<std::optional<BandInputs>, kBandCount> m_bandInputs;
+    std::optional<FilterInputs> m_highPassInputs;
+    std::optional<FilterInputs> m_lowPassInputs;
+};

@@ -1,1 +1,574 @@
 #include "EmulatedProcessor.h"
+
+#include "ProcessorFrames.h"
+#include "ProcessorMemory.h"
+
+#include <QDebug>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace F = emu::ProcessorFrames;
+using Clock = std::chrono::steady_clock;
+
+struct hid_device_
+{
+    quint64 generation = 0;
+    bool nonblocking = false;
+};
+
+namespace emu {
+
+namespace {
+const QByteArray DefaultIdentification = "DSP-ZQV-12-V1.0.";
+const QString DefaultProduct = QStringLiteral("DSP Processor");
+const QString DefaultSerial = QStringLiteral("DSP0001");
+constexpr int ShortReportSize = 32;
+constexpr auto ReportInterval = std::chrono::milliseconds(1);
+
+thread_local std::wstring t_lastError;
+
+int fail(const wchar_t* message)
+{
+    t_lastError = message;
+    return -1;
+}
+
+int copyString(const QString& source, wchar_t* text, size_t maxLength)
+{
+    if (!text || maxLength == 0)
+        return fail(L"no room for the string");
+    const QString cut = source.left(int(maxLength - 1));
+    const int n = cut.toWCharArray(text);
+    text[n] = L'\0';
+    t_lastError.clear();
+    return 0;
+}
+
+int takeOne(int& counter)
+{
+    if (counter <= 0)
+        return 0;
+    --counter;
+    return 1;
+}
+} // namespace
+
+struct EmulatedProcessor::State
+{
+    struct Report
+    {
+        QByteArray bytes;
+        Clock::time_point readyAt;
+    };
+
+    struct Faults
+    {
+        int error = 0;
+        int corrupt = 0;
+        int drop = 0;
+        int delay = 0;
+        int delayMs = 0;
+        int shortReport = 0;
+        int failWrites = 0;
+        int removeAfter = 0;
+        std::deque<QByteArray> raw;
+    };
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+
+    ProcessorMemory memory;
+    QString product = DefaultProduct;
+    QString serial = DefaultSerial;
+    bool attached = true;
+    quint64 generation = 1;
+    std::set<const hid_device_*> handles;
+
+    QByteArray collecting; // request bytes of an incomplete frame
+    std::deque<Report> answers;
+    std::deque<QByteArray> injected;
+    QList<QByteArray> frames;
+    int reportsWritten = 0;
+    int reportsRead = 0;
+
+    Faults faults;
+    bool pacing = false;
+    Clock::time_point lastWrite;
+    Clock::time_point lastReady;
+
+    bool live(const hid_device_* device) const
+    {
+        return attached && handles.count(device) && device->generation == generation;
+    }
+    void detach();
+    void collect(const QByteArray& report);
+    void handleFrame(const QByteArray& frame);
+    void queueAnswer(const QByteArray& frame, int delayMs, bool shortFirst);
+    bool takeReport(QByteArray* report);
+};
+
+void EmulatedProcessor::State::detach()
+{
+    attached = false;
+    ++generation;
+    collecting.clear();
+    answers.clear();
+    injected.clear();
+    changed.notify_all();
+}
+
+void EmulatedProcessor::State::collect(const QByteArray& report)
+{
+    // A header restarts collection: the application writes a failed frame again from its start.
+    if (F::startsWithHeader(report))
+        collecting = report;
+    else if (collecting.isEmpty())
+        return;
+    else
+        collecting.append(report);
+    const int length = F::announcedLength(collecting);
+    if (length > F::MaxPayload) {
+        qWarning() << "emulated processor: request announces" << length << "payload bytes";
+        queueAnswer(ProcessorMemory::refusal(collecting.left(F::HeaderSize)), 0, false);
+        collecting.clear();
+        return;
+    }
+    if (length < 0 || collecting.size() < length + F::Overhead)
+        return;
+    const QByteArray frame = collecting.left(length + F::Overhead);
+    collecting.clear();
+    handleFrame(frame);
+}
+
+void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
+{
+    frames.append(frame);
+    changed.notify_all();
+    if (faults.removeAfter > 0 && --faults.removeAfter == 0) {
+        detach();
+        return;
+    }
+    const bool drop = takeOne(faults.drop);
+    const bool error = takeOne(faults.error);
+    const bool corrupt = takeOne(faults.corrupt);
+    const bool shortFirst = takeOne(faults.shortReport);
+    const int delayMs = takeOne(faults.delay) ? faults.delayMs : 0;
+    QByteArray answer = error ? ProcessorMemory::refusal(frame) : memory.answer(frame);
+    if (!faults.raw.empty()) {
+        answer = faults.raw.front();
+        faults.raw.pop_front();
+    }
+    if (drop || answer.isEmpty())
+        return;
+    if (corrupt && answer.size() >= 2)
+        answer[answer.size() - 2] = char(answer.at(answer.size() - 2) ^ 0x5A);
+    queueAnswer(answer, delayMs, shortFirst);
+}
+
+void EmulatedProcessor::State::queueAnswer(const QByteArray& frame, int delayMs, bool shortFirst)
+{
+    QList<QByteArray> reports = F::toReports(frame);
+    if (shortFirst)
+        reports.first().truncate(ShortReportSize);
+    const Clock::time_point base = Clock::now() + std::chrono::milliseconds(delayMs);
+    for (const QByteArray& report : reports) {
+        Clock::time_point ready = base;
+        if (pacing)
+            ready = std::max(base, lastReady + ReportInterval);
+        lastReady = ready;
+        answers.push_back({report, ready});
+    }
+    changed.notify_all();
+}
+
+bool EmulatedProcessor::State::takeReport(QByteArray* report)
+{
+    if (!injected.empty()) {
+        *report = injected.front();
+        injected.pop_front();
+    } else if (!answers.empty() && answers.front().readyAt <= Clock::now()) {
+        *report = answers.front().bytes;
+        answers.pop_front();
+    } else {
+        return false;
+    }
+    ++reportsRead;
+    return true;
+}
+
+EmulatedProcessor& EmulatedProcessor::instance()
+{
+    // Never destroyed: link threads may still poll while the process exits.
+    static EmulatedProcessor* processor = new EmulatedProcessor;
+    return *processor;
+}
+
+EmulatedProcessor::EmulatedProcessor() : d(new State)
+{
+    reset();
+}
+
+void EmulatedProcessor::reset()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory = ProcessorMemory();
+    d->memory.identification = DefaultIdentification;
+    d->product = DefaultProduct;
+    d->serial = DefaultSerial;
+    d->detach();
+    d->attached = true;
+    d->frames.clear();
+    d->reportsWritten = d->reportsRead = 0;
+    d->faults = State::Faults();
+    d->pacing = false;
+}
+
+void EmulatedProcessor::attach()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->attached = true;
+    d->changed.notify_all();
+}
+
+void EmulatedProcessor::detach()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->detach();
+}
+
+bool EmulatedProcessor::attached() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->attached;
+}
+
+void EmulatedProcessor::setIdentification(const QByteArray& text)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory.identification = text;
+}
+
+void EmulatedProcessor::setProductString(const QString& text)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->product = text;
+}
+
+void EmulatedProcessor::setSerialNumber(const QString& text)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->serial = text;
+}
+
+QByteArray EmulatedProcessor::systemImage() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->memory.system;
+}
+
+void EmulatedProcessor::setSystemImage(const QByteArray& bytes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory.system.replace(0, std::min(int(bytes.size()), ProcessorMemory::SystemSize),
+                             bytes.left(ProcessorMemory::SystemSize));
+}
+
+QByteArray EmulatedProcessor::outputRecord(int channel, int group) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const QByteArray* record = d->memory.outputRecord(channel, group);
+    return record ? *record : QByteArray();
+}
+
+void EmulatedProcessor::setOutputRecord(int channel, const QByteArray& bytes, int group)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QByteArray* record = d->memory.outputRecord(channel, group);
+    if (record && bytes.size() == record->size())
+        *record = bytes;
+    else
+        qWarning() << "emulated processor: no output record" << channel << group << bytes.size();
+}
+
+QByteArray EmulatedProcessor::inputRecord(int channel, int group) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const QByteArray* record = d->memory.inputRecord(channel, group);
+    return record ? *record : QByteArray();
+}
+
+void EmulatedProcessor::setInputRecord(int channel, const QByteArray& bytes, int group)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QByteArray* record = d->memory.inputRecord(channel, group);
+    if (record && bytes.size() == record->size())
+        *record = bytes;
+    else
+        qWarning() << "emulated processor: no input record" << channel << group << bytes.size();
+}
+
+QByteArray EmulatedProcessor::groupName(int group) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (group < 1 || group >= ProcessorMemory::Groups)
+        return QByteArray();
+    return d->memory.system.mid(ProcessorMemory::groupNameOffset(group), ProcessorMemory::NameSize);
+}
+
+QByteArray EmulatedProcessor::lastPlayerCommand() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->memory.playerCommand;
+}
+
+bool EmulatedProcessor::factoryResetReceived() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->memory.factoryReset;
+}
+
+QByteArray EmulatedProcessor::firmwareBytes() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->memory.firmware;
+}
+
+void EmulatedProcessor::setMusicFiles(const QVector<MusicFile>& files)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory.musicFiles = files;
+}
+
+void EmulatedProcessor::setStatus(const Status& status)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory.status = status;
+}
+
+QList<QByteArray> EmulatedProcessor::receivedFrames() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->frames;
+}
+
+int EmulatedProcessor::reportsWritten() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->reportsWritten;
+}
+
+int EmulatedProcessor::reportsRead() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->reportsRead;
+}
+
+void EmulatedProcessor::clearLog()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->frames.clear();
+    d->reportsWritten = d->reportsRead = 0;
+}
+
+bool EmulatedProcessor::waitForFrames(int n, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [this, n] { return d->frames.size() >= n; });
+}
+
+void EmulatedProcessor::answerErrorNext(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.error = n;
+}
+
+void EmulatedProcessor::corruptCheckNext(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.corrupt = n;
+}
+
+void EmulatedProcessor::dropAnswerNext(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.drop = n;
+}
+
+void EmulatedProcessor::delayAnswerNext(int n, int ms)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.delay = n;
+    d->faults.delayMs = ms;
+}
+
+void EmulatedProcessor::shortReportNext(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.shortReport = n;
+}
+
+void EmulatedProcessor::answerWith(const QByteArray& rawFrame)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.raw.push_back(rawFrame);
+}
+
+void EmulatedProcessor::failWritesNext(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.failWrites = n;
+}
+
+void EmulatedProcessor::removeAfterFrames(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.removeAfter = std::max(n, 0);
+}
+
+void EmulatedProcessor::injectReport(const QByteArray& report)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->injected.push_back(report.left(F::ReportSize));
+    d->changed.notify_all();
+}
+
+void EmulatedProcessor::setPacing(bool oneReportPerMs)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->pacing = oneReportPerMs;
+}
+
+hid_device_* EmulatedProcessor::openDevice(unsigned short vendorId, unsigned short productId)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (vendorId != VendorId || productId != ProductId || !d->attached) {
+        fail(L"device not found");
+        return nullptr;
+    }
+    auto* device = new hid_device_;
+    device->generation = d->generation;
+    d->handles.insert(device);
+    // A new handle starts with an empty input buffer, as a freshly opened device file does.
+    d->answers.clear();
+    d->collecting.clear();
+    t_lastError.clear();
+    return device;
+}
+
+void EmulatedProcessor::closeDevice(hid_device_* device)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->handles.erase(device))
+        delete device;
+    d->changed.notify_all();
+}
+
+int EmulatedProcessor::setNonblocking(hid_device_* device, bool nonblocking)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->live(device))
+        return fail(L"device not connected");
+    device->nonblocking = nonblocking;
+    return 0;
+}
+
+int EmulatedProcessor::writeReport(hid_device_* device, const unsigned char* data, size_t length)
+{
+    if (!data || length == 0)
+        return fail(L"nothing to write");
+    std::unique_lock<std::mutex> lock(d->mutex);
+    if (d->pacing) {
+        const Clock::time_point slot = std::max(Clock::now(), d->lastWrite + ReportInterval);
+        d->lastWrite = slot;
+        lock.unlock();
+        std::this_thread::sleep_until(slot);
+        lock.lock();
+    }
+    if (!d->live(device))
+        return fail(L"device not connected");
+    if (takeOne(d->faults.failWrites))
+        return fail(L"write failed");
+    if (data[0] != 0)
+        return fail(L"unknown report id");
+    QByteArray report(reinterpret_cast<const char*>(data + 1),
+                      int(std::min<size_t>(length - 1, F::ReportSize)));
+    report.append(QByteArray(F::ReportSize - report.size(), '\0'));
+    ++d->reportsWritten;
+    d->collect(report);
+    t_lastError.clear();
+    return int(length);
+}
+
+int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size_t length)
+{
+    int timeoutMs = -1;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->live(device))
+            return fail(L"device not connected");
+        timeoutMs = device->nonblocking ? 0 : -1;
+    }
+    return readReport(device, data, length, timeoutMs);
+}
+
+int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size_t length,
+                                  int timeoutMs)
+{
+    if (!data)
+        return fail(L"no buffer");
+    std::unique_lock<std::mutex> lock(d->mutex);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!d->live(device))
+            return fail(L"device not connected");
+        QByteArray report;
+        if (d->takeReport(&report)) {
+            const size_t n = std::min<size_t>(length, size_t(report.size()));
+            std::memcpy(data, report.constData(), n);
+            t_lastError.clear();
+            return int(n);
+        }
+        const bool endless = timeoutMs < 0;
+        if (!endless && Clock::now() >= deadline) {
+            t_lastError.clear();
+            return 0;
+        }
+        Clock::time_point wake = endless ? Clock::time_point::max() : deadline;
+        if (!d->answers.empty())
+            wake = std::min(wake, d->answers.front().readyAt);
+        if (wake == Clock::time_point::max())
+            d->changed.wait(lock);
+        else
+            d->changed.wait_until(lock, wake);
+    }
+}
+
+int EmulatedProcessor::productString(hid_device_* device, wchar_t* text, size_t maxLength)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->live(device))
+        return fail(L"device not connected");
+    return copyString(d->product, text, maxLength);
+}
+
+int EmulatedProcessor::serialNumber(hid_device_* device, wchar_t* text, size_t maxLength)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->live(device))
+        return fail(L"device not connected");
+    return copyString(d->serial, text, maxLength);
+}
+
+const wchar_t* EmulatedProcessor::lastError() const
+{
+    return t_lastError.empty() ? L"Success" : t_lastError.c_str();
+}
+
+} // namespace emu

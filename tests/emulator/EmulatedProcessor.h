@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <cstddef>
 #include <cstdint>
+
+struct hid_device_; // the handle type of the HID library
 
 // A stand-in for the processor behind the hid_* functions. It answers every complete
 // request frame with one frame, built by its own code. One instance per process; every
@@ -40,8 +43,11 @@ class EmulatedProcessor
 public:
     static EmulatedProcessor& instance();
 
+    static constexpr unsigned short VendorId = 0x0483;
+    static constexpr unsigned short ProductId = 0x5750;
+
     // Power-on state: attached, identification "DSP-ZQV-12-V1.0.", records zero,
-    // no music files, no faults, no pacing, empty logs.
+    // no music files, no faults, no pacing, empty logs. Handles opened before stay dead.
     void reset();
 
     void attach();
@@ -84,12 +90,27 @@ public:
     void shortReportNext(int n);  // the answer's first report comes as a short read (< 64)
     void answerWith(const QByteArray& rawFrame); // next answer is these bytes instead
     void failWritesNext(int n);   // hid_write returns -1 for the next n reports
-    void removeAfterFrames(int n); // detach once n more frames were received
-    // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked.
+    void removeAfterFrames(int n); // detach once n more frames were received (n <= 0: never)
+    // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked
+    // (a shorter one comes as a short read).
     void injectReport(const QByteArray& report);
 
     // One report per millisecond in each direction, as a full-speed device has.
     void setPacing(bool oneReportPerMs);
+
+    // Device side, called by the hid_* functions of this library.
+    hid_device_* openDevice(unsigned short vendorId, unsigned short productId);
+    void closeDevice(hid_device_* device);
+    int setNonblocking(hid_device_* device, bool nonblocking);
+    int writeReport(hid_device_* device, const unsigned char* data, size_t length);
+    // In the handle's mode (blocking or not); with a time-out: -1 waits without end.
+    int readReport(hid_device_* device, unsigned char* data, size_t length);
+    int readReport(hid_device_* device, unsigned char* data, size_t length, int timeoutMs);
+    int productString(hid_device_* device, wchar_t* text, size_t maxLength);
+    // Asks the device itself: fails while it is detached.
+    int serialNumber(hid_device_* device, wchar_t* text, size_t maxLength);
+    // The last error of this thread's calls; "Success" when the last call succeeded.
+    const wchar_t* lastError() const;
 
 private:
     EmulatedProcessor();

@@ -4,6 +4,8 @@ QByteArray FrameBuilder::build(FrameType frameType, UserId userId, DataType data
                                ChannelId channelId, DataID dataId, const uint8_t* data,
                                uint16_t size)
 {
+    if (size > 0 && !data)
+        return QByteArray();
     QByteArray frame;
     frame.reserve(size + Frame::Overhead);
     frame.append(reinterpret_cast<const char*>(Frame::Header), sizeof(Frame::Header));

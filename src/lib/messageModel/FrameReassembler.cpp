@@ -16,6 +16,11 @@ bool isKnownDataType(uint8_t dataType)
 {
     return dataType == SystemData || dataType == OutputData || dataType == InputData;
 }
+
+const char* dataKindName(uint8_t dataType)
+{
+    return dataType == SystemData ? "系统数据" : dataType == OutputData ? "输出数据" : "输入数据";
+}
 } // namespace
 
 FrameReassembler::Result FrameReassembler::addReport(const QByteArray& report)
@@ -49,6 +54,7 @@ FrameReassembler::Result FrameReassembler::completeFrame()
     header.userId = bytes[Frame::UserOffset];
     header.dataType = bytes[Frame::DataTypeOffset];
     header.channelId = bytes[Frame::ChannelOffset];
+    header.dataId = bytes[Frame::PieceOffset];
     header.length = uint16_t(length);
     const bool checkOk = check == bytes[Frame::HeaderSize + length];
     if (checkOk && header.frameType == DataResponse && isKnownDataType(header.dataType))
@@ -67,7 +73,10 @@ FrameReassembler::Result FrameReassembler::completeFrame()
         qDebug() << "正确回应";
         return Result::Correct;
     case DataResponse:
-        return isKnownDataType(header.dataType) ? Result::Data : Result::Ignored;
+        if (!isKnownDataType(header.dataType))
+            return Result::Ignored;
+        qDebug() << dataKindName(header.dataType);
+        return Result::Data;
     default:
         return Result::Ignored;
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 // Builds one request frame: header, addressing, little-endian length, payload, XOR check, end byte.
+// Empty when `size` bytes are announced without data.
 class FrameBuilder
 {
 public:

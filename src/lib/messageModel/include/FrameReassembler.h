@@ -27,6 +27,7 @@ public:
         uint8_t userId = 0;
         uint8_t dataType = 0;
         uint8_t channelId = 0;
+        uint8_t dataId = 0;
         uint16_t length = 0;
     };
 

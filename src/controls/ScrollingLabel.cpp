@@ -1,0 +1,51 @@
+#include "ScrollingLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+constexpr int kTickMs = 100;
+constexpr int kStep = 2;
+constexpr int kEndMargin = 10;
+
+QFont paintFont()
+{
+    return QFont(QStringLiteral("Times"), 12);
+}
+} // namespace
+
+ScrollingLabel::ScrollingLabel(QWidget* parent) : QLabel(parent)
+{
+    setWordWrap(false);
+    connect(&m_scrollTimer, &QTimer::timeout, this, [this] { advanceScroll(); });
+    m_scrollTimer.start(kTickMs);
+}
+
+void ScrollingLabel::advanceScroll()
+{
+    const int textWidth = fontMetrics().boundingRect(text()).width();
+    const int labelWidth = width();
+    if (textWidth < labelWidth) {
+        m_scrollOffset = 0;
+    } else if (!m_scrollBack) {
+        m_scrollOffset += kStep;
+        if (m_scrollOffset + labelWidth - kEndMargin >= textWidth)
+            m_scrollBack = true;
+    } else {
+        m_scrollOffset -= kStep;
+        if (m_scrollOffset + kEndMargin <= 0)
+            m_scrollBack = false;
+    }
+    update();
+}
+
+void ScrollingLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = paintFont();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int baseline = (metrics.ascent() + height() - metrics.height()) / 2;
+    painter.drawText(-m_scrollOffset, baseline, text());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+// A one-line label whose text, when too long, swings from its start to its end and back.
+class ScrollingLabel : public QLabel
+{
+public:
+    explicit ScrollingLabel(QWidget* parent = nullptr);
+
+    // One tick of the scroll timer.
+    void advanceScroll();
+    int scrollOffset() const { return m_scrollOffset; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer m_scrollTimer;
+    int m_scrollOffset = 0;
+    bool m_scrollBack = false;
+};

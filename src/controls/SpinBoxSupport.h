@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QAbstractSpinBox;
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+class QLocale;
+class QTimer;
+
+// Pieces shared by the value spin boxes.
+namespace SpinBoxSupport {
+
+bool isLeftPress(const QEvent* event);
+bool isEnterKey(const QKeyEvent* event);
+
+// The number of a text in the box's locale, with the unit the box shows after it ignored;
+// nothing when the text is no number.
+std::optional<double> readNumber(const QLocale& locale, const QString& text,
+                                 const QString& unit = QString());
+
+// A number in the box's locale, never grouped.
+QString formatNumber(const QLocale& locale, double value, int decimals);
+
+// The timer selects the box's number once, a moment after a click into the text, so that the
+// line edit's own click handling has already placed the cursor.
+void initClickTimer(QTimer& timer, QAbstractSpinBox* box);
+
+// The box and its line edit report their events to the box.
+void watchBoxAndEditor(QAbstractSpinBox* box, QLineEdit* editor);
+
+} // namespace SpinBoxSupport

@@ -1,0 +1,29 @@
+#ifndef SINGLETONAPPLICATION_H
+#define SINGLETONAPPLICATION_H
+
+#include <QApplication>
+
+#include "SingleInstanceGuard.h"
+
+// The application object. It holds the single-instance lock from construction to
+// destruction; a second instance tells the user and reports alreadyRunning().
+class SingletonApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    SingletonApplication(int& argc, char** argv);
+
+    bool alreadyRunning() const { return m_refused; }
+
+    // Set before the application object exists.
+    static void enableHighDpi();
+    // '.' as decimal point and no group separators, whatever the system locale.
+    static void useNumberLocale();
+    static void applyStyleSheet(const QString& fileName);
+
+private:
+    SingleInstanceGuard m_mutex;
+    bool m_refused = false;
+};
+
+#endif // SINGLETONAPPLICATION_H

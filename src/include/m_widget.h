@@ -1,0 +1,208 @@
+#pragma once
+#ifndef M_WIDGET_H
+#define M_WIDGET_H
+
+#include "ObjectNameNumber.h"
+#include "framelesswindow.h"
+
+#include <QFont>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QSlider;
+
+class MessageModel;
+class CustomProgressDialog;
+class CurveEq;
+class ChTypeButton;
+class channel_volume_DoubleSpinBox_control;
+class delay_DoubleSpinBox_control;
+class frequency_spinbox_control;
+class qvalue_doubleSpinBox_control;
+class gain_doubleSpinBox_control;
+class MaskLayer;
+class encryption_dialog;
+class remixing_dialog;
+class Link_dialog;
+class SlidingSidebar;
+class DeviceNotifier;
+struct output;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The selected output channel 0..11 and the one selected before it.
+extern uint8_t g_currentChannel;
+extern uint8_t g_previousChannel;
+
+class m_widget : public CFramelessWindow
+{
+    Q_OBJECT
+
+public:
+    // language: 1 Simplified Chinese, 2 Traditional Chinese, 3 English.
+    explicit m_widget(int language, QWidget* parent = nullptr);
+    ~m_widget() override;
+
+    // Starts the device link; false when the device cannot be opened.
+    bool startModel();
+
+    // Moves the window's top-left corner to topLeft, kept on the available area of the
+    // screen it lands on, so the caption stays reachable.
+    void moveWithinScreen(const QPoint& topLeft);
+
+    // Device-interface notices, given the interface name ("\\?\HID#VID_0483&PID_5750#...").
+    void handleDeviceArrival(const QString& interfaceName);
+    void handleDeviceRemoval(const QString& interfaceName);
+
+    // True when the interface name names this processor; instance receives the third part.
+    static bool MatchDeviceInterface(const QString& interfaceName, QString* instance = nullptr);
+
+    // The first family of the font file at path, pixel size 18; the default family when the
+    // file does not load.
+    static QFont IconFontFrom(const QString& path);
+    // Top-left corner that keeps the window rectangle inside the available area (its
+    // top-left corner wins where the window is larger than the area).
+    static QPoint PlaceWithin(const QRect& window, const QRect& available);
+
+    // Time after which a connection whose identification is not answered is given up.
+    static constexpr int kIdentifyTimeoutMs = 5000;
+
+signals:
+    void sig_switchLanguage(int index);
+
+public slots:
+    void slot_UsbConnect();
+    void slot_UsbDisconnect();
+    void slot_VersionError();
+    void on_LinkButton_clicked();
+    void slot_OutputData1SetValue(uint8_t channelId, const output* data, bool type = false);
+    void slot_channelTypeDefault();
+    void slot_clearChannelType();
+    void slot_Encryption(QString text = QString());
+    void OnLogicalDotsPerInchChanged(double dpi);
+    void slot_LanguagesSelect();
+    void onTimeout();
+
+public:
+    Ui::MainWindow* ui = nullptr;
+    MessageModel* m_model = nullptr;
+    int m_language = 1;
+    double m_logicalDpi = 96.0;
+
+    QMap<int, int> m_channelTypes;
+    QMap<int, int> m_delayGroups;
+    QList<QPair<int, int>> m_linkedPairs;
+    Link_dialog* m_linkDialog = nullptr;
+
+    QList<QPushButton*> m_channelButtons;
+    QList<ChTypeButton*> m_typeButtons;
+    QList<QAction*> m_typeActions;
+    QList<QPushButton*> m_muteButtons;
+    QList<channel_volume_DoubleSpinBox_control*> m_volumeSpinBoxes;
+    QList<QSlider*> m_volumeSliders;
+    QList<QPushButton*> m_polarityButtons;
+    QList<QPushButton*> m_soloButtons;
+    QList<QPushButton*> m_delayButtons;
+    QList<delay_DoubleSpinBox_control*> m_delaySpinBoxes;
+    QList<QPushButton*> m_lineButtons;
+    QSet<int> m_soloChannels;
+
+    QList<CurveEq*> m_curves;
+    QList<frequency_spinbox_control*> m_freqSpinBoxes;
+    QList<qvalue_doubleSpinBox_control*> m_qSpinBoxes;
+    QList<gain_doubleSpinBox_control*> m_gainSpinBoxes;
+    QList<QSlider*> m_bandSliders;
+    QWidget* m_eqGridWidgets[3][31] = {};
+    int m_selectedRow = 0;
+    int m_selectedBand = 0;
+    int m_markedBand = 0;
+    QPushButton* m_eqModeButton = nullptr;
+
+    QMenu* m_typeMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_setupMenu = nullptr;
+
+    CustomProgressDialog* m_progressDialog = nullptr;
+    MaskLayer* m_maskLayer = nullptr;
+    encryption_dialog* m_encryptionDialog = nullptr;
+    bool m_locked = false;
+    remixing_dialog* m_remixingDialog = nullptr;
+    bool m_autoConnect = true;
+
+    QFont m_iconFont;
+    QFont m_smallFont;
+    QFont m_largeFont;
+
+    SlidingSidebar* m_sidebar = nullptr;
+    int m_applyReceived = 1;
+    QTimer m_holdTimer;
+    // Gives up a connection whose identification is never answered.
+    QTimer m_identifyTimer;
+
+private:
+    void InitializeFonts();
+    void ResetChannelMaps();
+    void CreateModelAndDialogs();
+    void ConnectWindowSignals();
+    void ConnectScreen();
+    void repolish(QWidget* widget);
+
+    void InitializeFileMenu();
+    void InitializeSetupMenu();
+    void InitializeLanguageMenu();
+    void ConnectSetupMenu();
+    void ControlDataReception();
+
+    void registerDevice();
+    void ShowNotConnected();
+    void onIdentifyTimeout();
+    void ReadAllDeviceData();
+    void ResetConnectionState();
+    void QueueFullReadOut();
+
+    // Filled in by the lock, the panels and the dialogs.
+    void InitializeLock();
+    void InitializeMaskLayer();
+    void InitializeChannelTypeMenu();
+    void InitializeCurvePlot();
+    void InitializationTitleBar();
+    void InitializationControl();
+    void InitializeEqControl();
+    void InitializeMainVolume();
+    void ConnectReceivedRecords();
+    void ControlDataSending();
+    void InitializeSidebar();
+    void applyTypeDefaults(int channel);
+    void CreateRemixingDialog();
+    void DeleteOwnedDialogs();
+    void ResetLinkDirection();
+
+    void OpenSoundEffectCall();
+    void OpenSoundEffectSave();
+    void OpenFirmwareUpdate();
+    void OpenAdvanced();
+    void OpenInputEq();
+    void OpenBootSource();
+    void OpenSourceVolume();
+    void OpenCustomSource();
+    void OpenAbout();
+    void OpenChannelTypeReset();
+    void OpenMixer();
+    void OpenDelayGroups();
+
+    DeviceNotifier* m_deviceNotifier = nullptr;
+};
+
+#endif // M_WIDGET_H

@@ -1,0 +1,797 @@
+#include "MessageModel.h"
+
+#include "DeviceDefaults.h"
+#include "FrameBuilder.h"
+#include "MessageSendingThread.h"
+#include "UsbThread.h"
+#include "Utility.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QTextCodec>
+#include <QThread>
+#include <cstring>
+
+namespace {
+constexpr uint16_t VendorId = 0x0483;
+constexpr uint16_t ProductId = 0x5750;
+constexpr int ResponseTimeoutSeconds = 3;
+constexpr int PlayerCommandSize = 12;
+constexpr int RelistAfterReplies = 9;
+
+uint8_t* bytesOf(System& s)
+{
+    return reinterpret_cast<uint8_t*>(&s);
+}
+
+void registerMetaTypes()
+{
+    qRegisterMetaType<ChannelId>("ChannelId");
+    qRegisterMetaType<DataType>("DataType");
+    qRegisterMetaType<UserId>("UserId");
+    qRegisterMetaType<DataID>("DataID");
+    qRegisterMetaType<FrameType>("FrameType");
+    qRegisterMetaType<Message>("Message");
+    qRegisterMetaType<uint16_t>("uint16_t");
+    qRegisterMetaType<uint8_t>("uint8_t");
+    qRegisterMetaType<const System*>("const System*");
+    qRegisterMetaType<const output*>("const output*");
+    qRegisterMetaType<const input*>("const input*");
+    qRegisterMetaType<const LightData*>("const LightData*");
+}
+
+// The local 8-bit form of name, cut before the first character that would not fit whole.
+QByteArray groupNameBytes(const QString& name)
+{
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    QByteArray bytes;
+    for (int i = 0; i < name.size(); ++i) {
+        const int units = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QByteArray one = codec->fromUnicode(name.mid(i, units));
+        if (bytes.size() + one.size() > RecordLayout::GroupNameSize)
+            break;
+        bytes += one;
+        i += units - 1;
+    }
+    return bytes;
+}
+} // namespace
+
+int MessageModel::m_disagreeCount = 0;
+
+MessageModel::MessageModel(QString deviceId, QObject* parent)
+    : QObject(parent), m_deviceId(std::move(deviceId))
+{
+    qDebug() << "MessageModel" << QThread::currentThreadId();
+    std::memset(&m_systemData, 0, sizeof m_systemData);
+    std::memset(&m_output, 0, sizeof m_output);
+    std::memset(&m_input, 0, sizeof m_input);
+    for (uint8_t ch = 0; ch < RecordLayout::ChannelCount; ++ch)
+        m_outputs.insert(ch, new output());
+    loadFileList();
+    registerMetaTypes();
+
+    m_usbThread = new UsbThread(this);
+    m_usbThread->m_vendorId = VendorId;
+    m_usbThread->m_productId = ProductId;
+    connect(m_usbThread, &UsbThread::sig_DataReceived, this, &MessageModel::slot_UsbReceiveData,
+            Qt::DirectConnection);
+    connect(m_usbThread, &UsbThread::sig_UsbConnect, this, &MessageModel::slot_Usbconnect);
+    connect(m_usbThread, &UsbThread::sig_UsbDisconnect, this, &MessageModel::slot_UsbDisconnect);
+    connect(m_usbThread, &UsbThread::sig_UsbSendError, this, &MessageModel::slot_UsbSendFailed);
+
+    m_sendingThread = new MessageSendingThread(this, &m_queue, m_usbThread, ResponseTimeoutSeconds);
+    connect(this, &MessageModel::sig_ErrorResponse, m_sendingThread,
+            &MessageSendingThread::slot_ErrorResponse, Qt::DirectConnection);
+    connect(this, &MessageModel::sig_CorrectResponse, m_sendingThread,
+            &MessageSendingThread::slot_CorrectResponse, Qt::DirectConnection);
+    connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this,
+            &MessageModel::sig_TaskProgress, Qt::DirectConnection);
+    connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
+            &MessageModel::sig_MissionCompleted);
+    connect(m_sendingThread, &MessageSendingThread::Sig_SendLightData, this,
+            [this] { ReadLightData(); });
+    connect(m_sendingThread, &MessageSendingThread::sig_SendTimeout, this, [this] { stop(); });
+}
+
+// The link's signals are cut first: the owner is being destroyed and must not hear the
+// disconnection that stopping raises.
+MessageModel::~MessageModel()
+{
+    disconnect(m_usbThread, nullptr, this, nullptr);
+    m_usbThread->stopWork();
+    m_sendingThread->stopWork();
+    m_queue.clear();
+    qDeleteAll(m_outputs);
+    qDeleteAll(m_inputs);
+    qDebug() << "~MessageModel()";
+}
+
+void MessageModel::loadFileList()
+{
+    m_iniJson = Utility::readJsonFromFile(QStringLiteral("./ini.json"));
+    if (!m_iniJson.contains(QStringLiteral("TotalID")))
+        return;
+    const int total = m_iniJson.value(QStringLiteral("TotalID")).toInt(-1);
+    if (total < 1 || total > 0xFFFF) {
+        qWarning() << "ini.json TotalID 无效, 重新读取列表:" << total;
+        return;
+    }
+    m_fileCursor = uint16_t(total);
+    qDebug() << "这里改变>>" << m_fileCursor;
+    m_fileListComplete = true;
+}
+
+bool MessageModel::start()
+{
+    if (m_running)
+        return false;
+    m_sendingThread->startWork();
+    m_usbThread->startWork();
+    if (m_usbThread->linkState() != 0)
+        return false;
+    m_running = true;
+    return true;
+}
+
+void MessageModel::stop()
+{
+    if (!m_running)
+        return;
+    qDebug() << "MessageModel::stop()";
+    m_sendingThread->stopWork();
+    m_usbThread->stopWork();
+    if (m_usbThread->linkState() == 1)
+        m_running = false;
+}
+
+bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType dataType,
+                               ChannelId channelId, DataID dataId, const uint8_t* data,
+                               uint16_t size)
+{
+    if ((data == nullptr) != (size == 0))
+        return false;
+    if (!m_usbThread || !m_sendingThread || m_usbThread->linkState() != 0)
+        return false;
+    m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size));
+    ++m_enqueuedCount;
+    return true;
+}
+
+// A connection that was queued before the link was stopped finds it closed and is ignored.
+void MessageModel::slot_Usbconnect(QString dev_str)
+{
+    if (m_usbThread->linkState() != 0)
+        return;
+    m_running = true;
+    qDebug() << "设备名称:" << dev_str;
+    sendMessage(ReadRequest, LiveSettings, SystemData, VersionBlock, DataID(0), nullptr, 0);
+}
+
+void MessageModel::slot_UsbDisconnect()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_rxMutex);
+        m_reassembler.reset();
+    }
+    qDebug() << "设备已断开";
+    emit sig_UsbDisconnect();
+}
+
+void MessageModel::slot_UsbSendFailed()
+{
+    qDebug() << "MessageModel错误:USB发送数据异常";
+}
+
+// USB thread: reassemble, answer the sending thread, hand data payloads to the GUI thread.
+// A frame announcing more payload than the store holds is discarded without an answer; the
+// response time-out then bounds how often its request is written again.
+void MessageModel::slot_UsbReceiveData(QByteArray data)
+{
+    FrameReassembler::Result result;
+    FrameReassembler::Header header;
+    QByteArray payload;
+    {
+        std::lock_guard<std::mutex> lock(m_rxMutex);
+        result = m_reassembler.addReport(data);
+        header = m_reassembler.lastHeader();
+        if (result == FrameReassembler::Result::Data)
+            payload = QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()),
+                                 header.length);
+    }
+    switch (result) {
+    case FrameReassembler::Result::CheckFailed:
+        emit sig_ErrorResponse(FrameType(0));
+        break;
+    case FrameReassembler::Result::Error:
+        emit sig_ErrorResponse(ErrorResponse);
+        break;
+    case FrameReassembler::Result::Data:
+        deliverPayload(header, payload);
+        emit sig_CorrectResponse();
+        break;
+    case FrameReassembler::Result::Correct:
+        emit sig_CorrectResponse();
+        break;
+    default:
+        break;
+    }
+}
+
+// The payload waits in the inbox under its own lock; the GUI thread drains it.
+void MessageModel::deliverPayload(const FrameReassembler::Header& header, QByteArray payload)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        m_inbox.append({header, std::move(payload)});
+    }
+    QMetaObject::invokeMethod(this, &MessageModel::drainInbox, Qt::QueuedConnection);
+}
+
+void MessageModel::drainInbox()
+{
+    QList<InboundPayload> items;
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        items.swap(m_inbox);
+    }
+    for (InboundPayload& item : items) {
+        auto* bytes = reinterpret_cast<uint8_t*>(item.payload.data());
+        const auto size = uint16_t(item.payload.size());
+        const FrameReassembler::Header& h = item.header;
+        if (h.dataType == SystemData)
+            slot_SystemMessageResponse(ChannelId(h.channelId), bytes, size, int8_t(h.userId));
+        else if (h.dataType == OutputData)
+            slot_OutputMessageResponse(h.channelId, bytes, size);
+        else
+            slot_InputMessageResponse(h.channelId, bytes, size);
+    }
+}
+
+void MessageModel::checkIdentification(const uint8_t* data, uint16_t size)
+{
+    const char* text = reinterpret_cast<const char*>(data);
+    m_mcuVersion = QString::fromLatin1(text, size);
+    if (!m_mcuVersion.contains(m_deviceId)) {
+        stop();
+        emit sig_VersionError();
+    } else {
+        emit sig_UsbConnect();
+    }
+    qDebug() << "版本号data:" << QString::fromLocal8Bit(text, size);
+    qDebug() << "版本号:" << m_mcuVersion;
+}
+
+// ---- requests
+
+void MessageModel::ReadOutputData(ChannelId channel)
+{
+    sendMessage(ReadRequest, LiveSettings, OutputData, channel, WholeRecord, nullptr, 0);
+}
+
+void MessageModel::ReadInputData(ChannelId channel)
+{
+    sendMessage(ReadRequest, LiveSettings, InputData, channel, WholeRecord, nullptr, 0);
+}
+
+void MessageModel::ReadSystemData(ChannelId block, const uint8_t* data, uint16_t size)
+{
+    sendMessage(ReadRequest, LiveSettings, SystemData, block, DataID(0), data, size);
+}
+
+void MessageModel::ReadUserGroupNames()
+{
+    for (int g = 1; g <= RecordLayout::GroupCount; ++g)
+        sendMessage(ReadRequest, UserId(g), SystemData, UserGroupNameBlock, DataID(0), nullptr, 0);
+}
+
+void MessageModel::ReadUserGroupData(UserId g, bool withInputs)
+{
+    readGroup(g, withInputs, WholeRecord);
+}
+
+void MessageModel::RecallUserGroupData(UserId g, bool withInputs)
+{
+    readGroup(g, withInputs, DataID(0));
+}
+
+void MessageModel::readGroup(UserId g, bool withInputs, DataID piece)
+{
+    for (int ch = 0; ch < RecordLayout::ChannelCount; ++ch)
+        sendMessage(ReadRequest, g, OutputData, ChannelId(ch), piece, nullptr, 0);
+    if (!withInputs)
+        return;
+    for (int ch = 0; ch < GroupInputChannels; ++ch)
+        sendMessage(ReadRequest, g, InputData, ChannelId(ch), piece, nullptr, 0);
+}
+
+void MessageModel::ReadLightData()
+{
+    if (m_usbThread->linkState() != 0)
+        return;
+    if (!m_fileListComplete && m_lightData.totalFiles != 0) {
+        qDebug() << "进来这里啦<<<" << m_fileCursor;
+        if (m_fileCursor == 1)
+            emit sig_StartReadingSongs();
+        const uint8_t request[3] = {0xA4, uint8_t(m_fileCursor & 0xFF), uint8_t(m_fileCursor >> 8)};
+        sendMessage(ReadRequest, LiveSettings, SystemData, LightDataBlock, DataID(0), request,
+                    sizeof request);
+        return;
+    }
+    sendMessage(ReadRequest, LiveSettings, SystemData, LightDataBlock, DataID(0), nullptr, 0);
+}
+
+void MessageModel::WriteOutputData(ChannelId channel, DataID piece, const uint8_t* data,
+                                   uint16_t size, bool)
+{
+    sendMessage(WriteRequest, LiveSettings, OutputData, channel, piece, data, size);
+}
+
+void MessageModel::WriteInputData(ChannelId channel, DataID piece, const uint8_t* data,
+                                  uint16_t size)
+{
+    sendMessage(WriteRequest, LiveSettings, InputData, channel, piece, data, size);
+}
+
+void MessageModel::WriteSystemData(ChannelId block, const uint8_t* data, uint16_t size)
+{
+    sendMessage(WriteRequest, LiveSettings, SystemData, block, DataID(0), data, size);
+}
+
+void MessageModel::SendPlayerCommand(ChannelId block, const uint8_t* command)
+{
+    sendMessage(WriteRequest, LiveSettings, SystemData, block, DataID(0), command,
+                PlayerCommandSize);
+}
+
+void MessageModel::WriteUserGroupName(UserId g, const uint8_t* name)
+{
+    sendMessage(WriteRequest, g, SystemData, UserGroupNameBlock, DataID(0), name,
+                RecordLayout::GroupNameSize);
+}
+
+void MessageModel::FactoryReset()
+{
+    const uint8_t zeros[8] = {};
+    sendMessage(WriteRequest, LiveSettings, SystemData, FactoryResetBlock, FactoryResetCommand,
+                zeros, sizeof zeros);
+}
+
+void MessageModel::WriteUserGroupData(UserId g, bool withInputs)
+{
+    for (int ch = 0; ch < RecordLayout::ChannelCount; ++ch) {
+        if (const output* rec = m_outputs.value(uint8_t(ch)))
+            sendMessage(WriteRequest, g, OutputData, ChannelId(ch), DataID(0),
+                        reinterpret_cast<const uint8_t*>(rec), sizeof(output));
+    }
+    if (!withInputs)
+        return;
+    for (int ch = 0; ch < GroupInputChannels; ++ch) {
+        if (const input* rec = m_inputs.value(uint8_t(ch)))
+            sendMessage(WriteRequest, g, InputData, ChannelId(ch), DataID(0),
+                        reinterpret_cast<const uint8_t*>(rec), sizeof(input));
+    }
+}
+
+void MessageModel::WriteUserGroupOutputs(UserId g, const QVector<output>& records)
+{
+    const int count = qMin(records.size(), RecordLayout::ChannelCount);
+    for (int i = 0; i < count; ++i)
+        sendMessage(WriteRequest, g, OutputData, ChannelId(i), DataID(0),
+                    reinterpret_cast<const uint8_t*>(&records[i]), sizeof(output));
+}
+
+void MessageModel::WriteAllOutputData()
+{
+    for (int ch = 0; ch < RecordLayout::ChannelCount; ++ch) {
+        const output* rec = m_outputs.value(uint8_t(ch));
+        if (!rec)
+            continue;
+        emit sig_OutputData1ValueChange(uint8_t(ch), rec, true);
+        WriteOutputData(ChannelId(ch), DataID(0), reinterpret_cast<const uint8_t*>(rec),
+                        sizeof(output));
+    }
+}
+
+void MessageModel::WriteOutputData1(uint8_t channel)
+{
+    const output* rec = m_outputs.value(channel);
+    if (!rec)
+        return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(rec);
+    for (int piece = 0; piece < 31; ++piece)
+        WriteOutputData(ChannelId(channel), DataID(piece), bytes + RecordLayout::BlockSize * piece,
+                        RecordLayout::BlockSize);
+}
+
+void MessageModel::WriteOutputData2(uint8_t channel, bool flag)
+{
+    writeOutputPiece(channel, RecordLayout::OutputLevelPiece, true, flag);
+}
+
+void MessageModel::WriteOutputData3(uint8_t channel)
+{
+    writeOutputPiece(channel, RecordLayout::OutputCrossoverPiece, true);
+}
+
+void MessageModel::WriteAllPassData(uint8_t channel, bool skipThinning)
+{
+    writeOutputPiece(channel, RecordLayout::OutputAllPassPiece, !skipThinning);
+}
+
+void MessageModel::writeOutputPiece(uint8_t channel, int piece, bool thin, bool flag)
+{
+    const output* rec = m_outputs.value(channel);
+    if (!rec)
+        return;
+    if (thin)
+        m_queue.RemoveDuplicateMessages(OutputData, channel, uint8_t(piece));
+    WriteOutputData(ChannelId(channel), DataID(piece),
+                    reinterpret_cast<const uint8_t*>(rec) + RecordLayout::BlockSize * piece,
+                    RecordLayout::BlockSize, flag);
+}
+
+void MessageModel::WriteInputPiece(uint8_t channel, uint8_t piece)
+{
+    const input* rec = m_inputs.value(channel);
+    if (!rec || piece >= RecordLayout::InputPieces)
+        return;
+    m_queue.RemoveDuplicateMessages(InputData, channel, piece);
+    WriteInputData(ChannelId(channel), DataID(piece),
+                   reinterpret_cast<const uint8_t*>(rec) + RecordLayout::BlockSize * piece,
+                   RecordLayout::BlockSize);
+}
+
+void MessageModel::WriteSystemData1()
+{
+    qDebug() << "接收数据读取之后写了内置功放的值为<<" << m_systemData.IsAPEn;
+    writeSystemBlock(SystemData1Block, true);
+}
+
+void MessageModel::WriteSystemData3()
+{
+    writeSystemBlock(SystemData3Block, true);
+}
+
+void MessageModel::WriteSystemData4()
+{
+    writeSystemBlock(SystemData4Block, true);
+}
+
+void MessageModel::WriteSystemData5()
+{
+    writeSystemBlock(SystemData5Block, true);
+}
+
+void MessageModel::writeSystemBlock(ChannelId block, bool thin)
+{
+    if (thin)
+        m_queue.RemoveDuplicateMessages(block);
+    WriteSystemData(block, bytesOf(m_systemData) + RecordLayout::systemBlockOffset(block),
+                    uint16_t(RecordLayout::systemBlockSize(block)));
+}
+
+void MessageModel::WriteAllSystemData()
+{
+    emit sig_SystemData1ValueChange(&m_systemData);
+    emit sig_SystemData2ValueChange(&m_systemData);
+    emit sig_SystemData5ValueChange(&m_systemData);
+    WriteSystemData1();
+    writeSystemBlock(SystemData2Block, false);
+    WriteSystemData3();
+    WriteSystemData4();
+    WriteSystemData5();
+}
+
+void MessageModel::SetOutputCrossover(uint8_t channel, uint16_t hpfFreq, uint16_t lpfFreq,
+                                      uint8_t hpfSlope, uint8_t lpfSlope, int currentIndex)
+{
+    output* rec = m_outputs.value(channel);
+    if (!rec)
+        return;
+    rec->hFreq = hpfFreq;
+    rec->hFilter = 2;
+    rec->hLevel = hpfSlope;
+    rec->lFreq = lpfFreq;
+    rec->lFilter = 2;
+    rec->lLevel = lpfSlope;
+    WriteOutputData3(channel);
+    emit sig_OutputData3ValueChange(channel, rec, currentIndex);
+}
+
+void MessageModel::SetUserGroupName(UserId g, const QString& name)
+{
+    if (g < 1 || g > RecordLayout::GroupCount)
+        return;
+    uint8_t* slot = bytesOf(m_systemData) + RecordLayout::groupNameOffset(g);
+    const QByteArray bytes = groupNameBytes(name);
+    std::memset(slot, 0, RecordLayout::GroupNameSize);
+    std::memcpy(slot, bytes.constData(), size_t(bytes.size()));
+    WriteUserGroupName(g, slot);
+}
+
+void MessageModel::NotifyOutputChanged(uint8_t channel)
+{
+    if (const output* rec = m_outputs.value(channel))
+        emit sig_OutputData1ValueChange(channel, rec, false);
+}
+
+void MessageModel::NotifyInputChanged(uint8_t channel)
+{
+    if (const input* rec = m_inputs.value(channel))
+        emit sig_InPutDataValueChange(channel, rec, false);
+}
+
+void MessageModel::LoadDefaultData()
+{
+    output out = DeviceDefaults::outputRecord();
+    input in = DeviceDefaults::inputRecord();
+    System sys = DeviceDefaults::systemRecord();
+    for (uint8_t ch = 0; ch < RecordLayout::ChannelCount; ++ch)
+        slot_OutputMessageResponse(ch, reinterpret_cast<const uint8_t*>(&out), sizeof out);
+    for (uint8_t ch = 0; ch < RecordLayout::ChannelCount; ++ch)
+        slot_InputMessageResponse(ch, reinterpret_cast<uint8_t*>(&in), sizeof in);
+    for (ChannelId block : {SystemData1Block, SystemData3Block, SystemData4Block, SystemData5Block,
+                            SystemData2Block})
+        slot_SystemMessageResponse(block, bytesOf(sys) + RecordLayout::systemBlockOffset(block),
+                                   uint16_t(RecordLayout::systemBlockSize(block)), 0);
+}
+
+// ---- answers (GUI thread)
+
+void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* data,
+                                              uint16_t size)
+{
+    if (!acceptRecord("输出数据", channelId, data, size, sizeof(output)))
+        return;
+    if (!m_storeToMap) {
+        std::memcpy(&m_output, data, sizeof m_output);
+        qDebug() << "output = &m_output";
+        emit sig_ReceivedOutPutData(channelId, &m_output);
+        return;
+    }
+    output*& rec = m_outputs[channelId];
+    if (!rec)
+        rec = new output();
+    std::memcpy(rec, data, sizeof(output));
+    emit sig_OutputData1ValueChange(channelId, rec, true);
+}
+
+void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t* data, uint16_t size)
+{
+    if (!acceptRecord("输入数据", channelId, data, size, sizeof(input)))
+        return;
+    if (!m_storeToMap) {
+        std::memcpy(&m_input, data, sizeof m_input);
+        qDebug() << "input = &m_input";
+        emit sig_ReceivedInPutData(channelId, &m_input);
+        return;
+    }
+    input*& rec = m_inputs[channelId];
+    if (!rec)
+        rec = new input();
+    std::memcpy(rec, data, sizeof(input));
+    emit sig_InPutDataValueChange(channelId, rec, true);
+}
+
+// A reply shorter than its record, or for a channel outside 0..11, is ignored.
+bool MessageModel::acceptRecord(const char* kind, uint8_t channelId, const uint8_t* data,
+                                uint16_t size, size_t recordSize)
+{
+    if (!data || size < recordSize) {
+        qWarning() << kind << "过短, 忽略: 通道" << channelId << "长度" << size;
+        return false;
+    }
+    if (channelId >= RecordLayout::ChannelCount) {
+        qWarning() << kind << "通道无效, 忽略:" << channelId;
+        return false;
+    }
+    return true;
+}
+
+void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t* data,
+                                              uint16_t size, int8_t userId)
+{
+    if (!data && size > 0)
+        return;
+    switch (channelId) {
+    case SystemData1Block:
+    case SystemData2Block:
+    case SystemData3Block:
+    case SystemData4Block:
+    case SystemData5Block:
+        storeSystemBlock(channelId, data, size);
+        break;
+    case UserGroupNameBlock:
+        if (userId >= 1 && userId <= RecordLayout::GroupCount)
+            std::memcpy(bytesOf(m_systemData) + RecordLayout::groupNameOffset(userId), data,
+                        qMin<size_t>(size, RecordLayout::GroupNameSize));
+        break;
+    case VersionBlock:
+        checkIdentification(data, size);
+        break;
+    case LightDataBlock:
+        storeLightData(data, size);
+        break;
+    default:
+        break;
+    }
+}
+
+void MessageModel::storeSystemBlock(ChannelId block, const uint8_t* data, uint16_t size)
+{
+    const int blockSize = RecordLayout::systemBlockSize(block);
+    if (size < blockSize) {
+        qWarning() << "系统数据过短, 忽略: 块" << int(block) << "长度" << size;
+        return;
+    }
+    std::memcpy(bytesOf(m_systemData) + RecordLayout::systemBlockOffset(block), data,
+                size_t(blockSize));
+    switch (block) {
+    case SystemData1Block:
+        emit sig_SystemData1ValueChange(&m_systemData);
+        break;
+    case SystemData2Block:
+        emit sig_SystemData2ValueChange(&m_systemData);
+        break;
+    case SystemData4Block:
+        emit sig_SystemData4ValueChange(&m_systemData);
+        break;
+    case SystemData5Block:
+        qDebug() << "自动蓝牙是否开启<<<" << m_systemData.Autosource;
+        emit sig_SystemData5ValueChange(&m_systemData);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+// Reads of the status reply that never go past its end.
+class PayloadReader
+{
+public:
+    PayloadReader(const uint8_t* data, int size) : m_data(data), m_size(size) {}
+
+    uint8_t byte(int at) const { return at >= 0 && at < m_size ? m_data[at] : 0; }
+    uint16_t bigEndian(int at) const { return uint16_t(byte(at) << 8 | byte(at + 1)); }
+    uint16_t littleEndian(int at) const { return uint16_t(byte(at) | byte(at + 1) << 8); }
+
+    // UTF-16LE text of byteLength bytes at at: (byteLength + 1) / 2 units, at most 128,
+    // ending at the first unit 0 or at the end of the payload.
+    QString text(int at, int byteLength) const
+    {
+        QString result;
+        const int units = qMin((byteLength + 1) / 2, 128);
+        for (int i = 0; i < units; ++i) {
+            const int lo = at + 2 * i;
+            if (lo >= m_size)
+                break;
+            const ushort unit = ushort(byte(lo) | byte(lo + 1) << 8);
+            if (unit == 0)
+                break;
+            result.append(QChar(unit));
+        }
+        return result;
+    }
+
+private:
+    const uint8_t* m_data;
+    int m_size;
+};
+
+constexpr int StatusSize = 30; // the status part and the entry flag
+constexpr int EntryFlagOffset = 29;
+} // namespace
+
+void MessageModel::storeLightData(const uint8_t* data, uint16_t size)
+{
+    if (size < StatusSize) {
+        qWarning() << "状态数据过短, 忽略: 长度" << size;
+        return;
+    }
+    const PayloadReader r(data, size);
+    LightData& light = m_lightData;
+    light.volume = r.byte(0);
+    light.muteFlag = r.byte(1);
+    light.source = r.byte(2);
+    light.elapsed = r.bigEndian(3);
+    light.duration = r.bigEndian(5);
+    light.titleLength = r.byte(7);
+    light.currentFileId = r.bigEndian(8);
+    light.totalFiles = r.bigEndian(10);
+    light.playState = r.byte(12);
+    light.playMode = r.byte(13);
+    std::memcpy(light.reserved1, data + 14, sizeof light.reserved1);
+    std::memcpy(light.reserved2, data + 17, sizeof light.reserved2);
+    std::memcpy(&light.reserved3, data + 25, sizeof light.reserved3);
+    qDebug() << "接收数据获取的值为<<<" << light.titleLength << "<<灯包音量<<" << light.volume;
+    qDebug() << "总ID为<<" << light.totalFiles;
+
+    if (m_fileListComplete && light.totalFiles != m_fileCursor) {
+        if (m_disagreeCount >= RelistAfterReplies)
+            m_fileListComplete = false;
+        ++m_disagreeCount;
+    }
+
+    int titleAt = StatusSize;
+    if (r.byte(EntryFlagOffset) != 0) {
+        const uint16_t fileId = r.littleEndian(30);
+        const int dirLength = r.byte(32);
+        const QString folder = r.text(33, dirLength);
+        const int nameLength = r.byte(33 + dirLength);
+        const QString name = r.text(34 + dirLength, nameLength);
+        titleAt = 34 + dirLength + nameLength;
+        qDebug() << "文件名为<<<" << folder << name;
+        updateMusicFileList(fileId, folder, name);
+    }
+    light.title = r.text(titleAt, light.titleLength);
+    light.lyricsLength = r.byte(titleAt + light.titleLength);
+    light.lyrics = r.text(titleAt + light.titleLength + 1, light.lyricsLength);
+    qDebug() << "获取的值为<<<" << light.title;
+    emit Sig_LightDataValueChange(&m_lightData);
+}
+
+namespace {
+// The entries of a folder are looked through up to the first that is not a non-empty object.
+bool folderHolds(const QJsonArray& entries, int fileId)
+{
+    for (const QJsonValue& entry : entries) {
+        const QJsonObject object = entry.toObject();
+        if (!entry.isObject() || object.isEmpty())
+            return false;
+        if (object.value(QStringLiteral("FileID")).toInt() == fileId)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void MessageModel::updateMusicFileList(uint16_t fileId, const QString& folder, const QString& name)
+{
+    m_iniJson[QStringLiteral("TotalID")] = int(m_fileCursor);
+    QJsonObject files = m_iniJson.value(QStringLiteral("Files")).toObject();
+    const QJsonObject entry{{QStringLiteral("FileID"), int(fileId)},
+                            {QStringLiteral("FileName"), name}};
+    enum { Unchanged, NewFile, NewFolder } change = Unchanged;
+    if (!files.contains(folder)) {
+        files.insert(folder, QJsonArray{entry});
+        change = NewFolder;
+    } else if (const QJsonValue old = files.value(folder); !old.isArray()) {
+        files.insert(folder, QJsonArray{old, entry});
+        change = NewFile;
+    } else if (!folderHolds(old.toArray(), fileId)) {
+        QJsonArray entries = old.toArray();
+        entries.append(entry);
+        files.insert(folder, entries);
+        change = NewFile;
+    }
+    m_iniJson[QStringLiteral("Files")] = files;
+    if (change == NewFolder)
+        emit sig_MusicDirUpdate(folder);
+    else if (change == NewFile)
+        emit sig_MusicFileUpdate(fileId, name, folder);
+    qDebug() << "Success to parse JSON data.";
+
+    if (m_fileCursor < m_lightData.totalFiles) {
+        ++m_fileCursor;
+    } else {
+        m_disagreeCount = 0;
+        m_fileListComplete = true;
+        Utility::saveJsonToFile(QStringLiteral("ini.json"), m_iniJson);
+    }
+    qDebug() << "repertoire=" << m_fileCursor;
+}
+
+int MessageModel::find_DirIndex_by_id(int id)
+{
+    if (!m_iniJson.contains(QStringLiteral("Files")))
+        return -1;
+    const QJsonObject files = m_iniJson.value(QStringLiteral("Files")).toObject();
+    int index = 0;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++index) {
+        if (folderHolds(it.value().toArray(), id))
+            return index;
+    }
+    return -1;
+}

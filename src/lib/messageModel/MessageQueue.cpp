@@ -1,0 +1,77 @@
+#include "MessageQueue.h"
+
+void MessageQueue::append(const QByteArray& frame)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_list.append(Message(frame));
+}
+
+Message MessageQueue::front() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_list.isEmpty() ? Message() : m_list.first();
+}
+
+void MessageQueue::removeFirst()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_list.isEmpty())
+        m_list.removeFirst();
+}
+
+bool MessageQueue::removeFirstIf(const uint8_t* data)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_list.isEmpty() || m_list.first().data != data)
+        return false;
+    m_list.removeFirst();
+    return true;
+}
+
+void MessageQueue::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_list.clear();
+}
+
+int MessageQueue::size() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_list.size();
+}
+
+bool MessageQueue::isEmpty() const
+{
+    return size() == 0;
+}
+
+void MessageQueue::RemoveDuplicateMessages(DataType dataType, uint8_t channel, uint8_t piece)
+{
+    removeMatching(uint8_t(dataType), channel, piece);
+}
+
+void MessageQueue::RemoveDuplicateMessages(ChannelId block)
+{
+    removeMatching(uint8_t(SystemData), uint8_t(block), -1);
+}
+
+// piece -1: the piece byte is not compared.
+void MessageQueue::removeMatching(uint8_t dataType, uint8_t channel, int piece)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int counter = 0;
+    for (auto it = m_list.begin(); it != m_list.end();) {
+        const Message& m = *it;
+        const bool match = m.size > Frame::PieceOffset && m.data[Frame::DataTypeOffset] == dataType &&
+                           m.data[Frame::ChannelOffset] == channel &&
+                           (piece < 0 || m.data[Frame::PieceOffset] == piece);
+        if (match && counter == 1) {
+            it = m_list.erase(it);
+            counter = 0;
+            continue;
+        }
+        if (match)
+            counter = 1;
+        ++it;
+    }
+}

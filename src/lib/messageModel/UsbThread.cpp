@@ -1,0 +1,275 @@
+#include "UsbThread.h"
+
+#include "FrameTypes.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <hidapi.h>
+
+namespace {
+constexpr int ReportBytes = 64;
+constexpr int CheckIntervalMs = 500;
+// Empty turns: 1 ms while an answer is due or reports are coming in, else 10 ms.
+constexpr int HotPauseMs = 1;
+constexpr int IdlePauseMs = 10;
+constexpr int HotAfterReportMs = 5;
+constexpr int HotAfterWriteMs = 3500;
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The lock number (system block 151, payload bytes 4..7) and the check byte that would
+// give away part of it are shown as "**".
+bool isMaskedByte(const uchar* frame, int length, int i)
+{
+    if (length < Frame::HeaderSize + 8 || std::memcmp(frame, Frame::Header, 4) != 0 ||
+        frame[Frame::DataTypeOffset] != SystemData || frame[Frame::ChannelOffset] != SystemData5Block)
+        return false;
+    const int payload = frame[Frame::LengthOffset] | (frame[Frame::LengthOffset + 1] << 8);
+    return (i >= Frame::HeaderSize + 4 && i < Frame::HeaderSize + 8) ||
+           i == Frame::HeaderSize + payload;
+}
+} // namespace
+
+UsbThread::UsbThread(QObject* parent) : QThread(parent), m_lastCheckMs(nowMs()) {}
+
+UsbThread::~UsbThread()
+{
+    stopWork();
+    closeHandle();
+    qDebug() << "~UsbThread()";
+}
+
+QString UsbThread::reportLogText(const uchar* report, int length)
+{
+    QString text;
+    text.reserve(length * 3);
+    const uchar* frame = report + 1;
+    for (int i = 0; i < length; ++i) {
+        if (i > 0 && isMaskedByte(frame, length - 1, i - 1))
+            text += QStringLiteral("** ");
+        else
+            text += QStringLiteral("%1 ").arg(report[i], 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
+void UsbThread::startWork()
+{
+    if (linkState() != 0 && !OpenUsb())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (m_running && isRunning())
+            return;
+        m_running = true;
+        m_wakeFlag = false;
+    }
+    start(QThread::InheritPriority);
+}
+
+void UsbThread::stopWork()
+{
+    qDebug() << "UsbThread::stopWork()";
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (!m_running)
+            return;
+        m_running = false;
+        m_wakeFlag = true;
+    }
+    m_wake.notify_all();
+    quit();
+    wait();
+    emit sig_UsbDisconnect();
+    setLinkState(1);
+    closeHandle();
+    hid_exit();
+    qDebug() << "UsbThread 线程停止2";
+}
+
+bool UsbThread::OpenUsb()
+{
+    setLinkState(1);
+    closeHandle();
+    hid_device* handle = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        handle = hid_open(m_vendorId, m_productId, nullptr);
+        if (!handle)
+            hid_exit();
+    }
+    if (!handle) {
+        qDebug() << "USB设备打开失败";
+        return false;
+    }
+    hid_set_nonblocking(handle, 1);
+    {
+        std::lock_guard<std::mutex> lock(m_ioMutex);
+        m_handle = handle;
+    }
+    setLinkState(0);
+    qDebug() << "USB设备打开成功";
+    const QString product = deviceString(hid_get_product_string, 64);
+    qDebug() << product;
+    emit sig_UsbConnect(product);
+    qDebug() << deviceString(hid_get_serial_number_string, 64);
+    return true;
+}
+
+QString UsbThread::deviceString(int (*query)(hid_device_*, wchar_t*, size_t), int maxChars)
+{
+    wchar_t buffer[65] = {};
+    std::lock_guard<std::mutex> lock(m_ioMutex);
+    if (!m_handle || query(m_handle, buffer, size_t(std::min(maxChars, 64))) != 0)
+        return QString();
+    buffer[64] = 0;
+    return QString::fromWCharArray(buffer);
+}
+
+bool UsbThread::SendData(uchar* data, uint length)
+{
+    if (linkState() != 0 || !data || length == 0 || length > ReportBytes)
+        return false;
+    uchar report[ReportBytes + 1] = {};
+    std::memcpy(report + 1, data, length);
+    int written = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_ioMutex);
+        if (!m_handle)
+            return false;
+        m_lastWriteMs = steadyMs();
+        written = hid_write(m_handle, report, sizeof report);
+    }
+    wakeReader();
+    qDebug().noquote() << reportLogText(report, sizeof report);
+    if (written == -1) {
+        setLinkState(1);
+        emit sig_UsbSendError();
+        qDebug() << " emit sig_UsbSendError();";
+        return false;
+    }
+    return true;
+}
+
+int UsbThread::linkState() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_linkState;
+}
+
+void UsbThread::setLinkState(int state)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_linkState = state;
+}
+
+void UsbThread::run()
+{
+    qDebug() << "UsbWorkerThread started.";
+    qDebug() << "UsbThread::run in Thread:" << QThread::currentThreadId();
+    while (runFlag()) {
+        const qint64 now = nowMs();
+        if (linkState() == 0) {
+            readTurn(now);
+            continue;
+        }
+        const qint64 waited = now - m_lastCheckMs;
+        if (waited < CheckIntervalMs) {
+            pause(int(CheckIntervalMs - waited));
+            continue;
+        }
+        m_lastCheckMs = now;
+        OpenUsb();
+    }
+    qDebug() << "UsbWorkerThread stopped.";
+}
+
+// One read. A read error counts as loss of the device at once: with hidraw a removed
+// device shows up as a failing read, while its string queries may still be answered from
+// data cached at opening. The serial number probe on quiet turns covers back ends that
+// report a gone device only when it is asked.
+void UsbThread::readTurn(qint64 now)
+{
+    QByteArray report;
+    int count = 0;
+    bool lost = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ioMutex);
+        if (m_handle) {
+            count = hid_read(m_handle, m_rxBuffer, ReportBytes);
+            if (count == ReportBytes) {
+                report = QByteArray(reinterpret_cast<const char*>(m_rxBuffer), ReportBytes);
+            } else if (count < 0) {
+                lost = true;
+            } else if (now - m_lastCheckMs >= CheckIntervalMs) {
+                m_lastCheckMs = now;
+                wchar_t serial[17] = {};
+                lost = hid_get_serial_number_string(m_handle, serial, 16) != 0;
+            }
+        }
+    }
+    if (!report.isEmpty()) {
+        m_lastReportMs = steadyMs();
+        emit sig_DataReceived(report);
+        return;
+    }
+    if (lost) {
+        qWarning() << "USB设备已拔出";
+        setLinkState(1);
+        emit sig_UsbDisconnect();
+        return;
+    }
+    if (count > 0)
+        qWarning() << "USB短报文, 丢弃:" << count;
+    pause(answerDue() ? HotPauseMs : IdlePauseMs);
+}
+
+bool UsbThread::answerDue() const
+{
+    const qint64 now = steadyMs();
+    const qint64 lastWrite = m_lastWriteMs;
+    return (lastWrite > m_lastReportMs && now - lastWrite < HotAfterWriteMs) ||
+           now - m_lastReportMs < HotAfterReportMs;
+}
+
+bool UsbThread::runFlag() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_running;
+}
+
+void UsbThread::pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_wakeFlag; });
+    m_wakeFlag = !m_running;
+}
+
+void UsbThread::wakeReader()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_wakeFlag = true;
+    }
+    m_wake.notify_all();
+}
+
+void UsbThread::closeHandle()
+{
+    std::lock_guard<std::mutex> lock(m_ioMutex);
+    if (m_handle)
+        hid_close(m_handle);
+    m_handle = nullptr;
+}

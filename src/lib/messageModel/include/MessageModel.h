@@ -1,0 +1,170 @@
+#ifndef MESSAGEMODEL_H
+#define MESSAGEMODEL_H
+
+#include "DeviceRecords.h"
+#include "FrameReassembler.h"
+#include "FrameTypes.h"
+#include "MessageQueue.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <mutex>
+
+class UsbThread;
+class MessageSendingThread;
+
+// The one object through which the application talks to the processor: it owns the
+// records, the USB link thread, the send queue and the sending thread, builds the request
+// frames and stores the answers. Lives in the GUI thread; records are touched there only.
+class MessageModel : public QObject
+{
+    Q_OBJECT
+public:
+    MessageModel(QString deviceId, QObject* parent = nullptr);
+    ~MessageModel() override;
+
+    bool start();
+    void stop();
+
+    // Builds one frame and queues it; false when nothing was queued.
+    bool sendMessage(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
+                     DataID dataId, const uint8_t* data, uint16_t size);
+
+    // Reads.
+    void ReadOutputData(ChannelId channel);
+    void ReadInputData(ChannelId channel);
+    void ReadSystemData(ChannelId block, const uint8_t* data, uint16_t size);
+    void ReadUserGroupNames();
+    void ReadUserGroupData(UserId g, bool withInputs);
+    void RecallUserGroupData(UserId g, bool withInputs);
+    void ReadLightData();
+
+    // Writes of whole records, blocks and commands.
+    void WriteOutputData(ChannelId channel, DataID piece, const uint8_t* data, uint16_t size,
+                         bool flag = false);
+    void WriteInputData(ChannelId channel, DataID piece, const uint8_t* data, uint16_t size);
+    void WriteSystemData(ChannelId block, const uint8_t* data, uint16_t size);
+    void SendPlayerCommand(ChannelId block, const uint8_t* command);
+    void WriteUserGroupName(UserId g, const uint8_t* name);
+    void FactoryReset();
+    void WriteUserGroupData(UserId g, bool withInputs);
+    void WriteUserGroupOutputs(UserId g, const QVector<output>& records);
+    void WriteAllOutputData();
+    void WriteOutputData1(uint8_t channel);
+
+    // Block writes with thinning of the waiting copies of the same block.
+    void WriteOutputData2(uint8_t channel, bool flag);
+    void WriteOutputData3(uint8_t channel);
+    void WriteAllPassData(uint8_t channel, bool skipThinning);
+    void WriteInputPiece(uint8_t channel, uint8_t piece);
+    void WriteSystemData1();
+    void WriteSystemData3();
+    void WriteSystemData4();
+    void WriteSystemData5();
+
+    void WriteAllSystemData();
+    void SetOutputCrossover(uint8_t channel, uint16_t hpfFreq, uint16_t lpfFreq, uint8_t hpfSlope,
+                            uint8_t lpfSlope, int currentIndex);
+    void SetUserGroupName(UserId g, const QString& name);
+    void NotifyOutputChanged(uint8_t channel);
+    void NotifyInputChanged(uint8_t channel);
+    void LoadDefaultData();
+
+    // Position among the folders of "Files" of the folder that holds FileID id; -1 if none.
+    int find_DirIndex_by_id(int id);
+
+    QString m_mcuVersion;
+    System m_systemData;
+    QMap<uint8_t, output*> m_outputs; // channels 0..11, created at construction
+    QMap<uint8_t, input*> m_inputs;   // created by the first reply or the defaults
+    LightData m_lightData;
+    bool m_running = false;
+    bool m_storeToMap = true;
+    QJsonObject m_iniJson;
+    uint16_t m_fileCursor = 1;
+    bool m_fileListComplete = false;
+    int m_enqueuedCount = 0;
+    // Not 0: the amplifier switch code is asked for before IsAPEn is toggled.
+    uint8_t m_ampPasswordRequired = 1;
+    MessageQueue m_queue;
+    UsbThread* m_usbThread = nullptr;
+    MessageSendingThread* m_sendingThread = nullptr;
+    output m_output;
+    input m_input;
+    QString m_deviceId;
+
+    // Status replies that disagreed with a complete list; kept for the whole process.
+    static int m_disagreeCount;
+
+signals:
+    void sig_UsbConnect();
+    void sig_UsbDisconnect();
+    void sig_VersionError();
+    void sig_TaskProgress(int val);
+    void sig_MissionCompleted();
+    void sig_CorrectResponse();
+    void sig_ErrorResponse(FrameType frameType);
+    void sig_SystemData1ValueChange(const System* systemData);
+    void sig_SystemData2ValueChange(const System* systemData);
+    void sig_SystemData4ValueChange(const System* systemData);
+    void sig_SystemData5ValueChange(const System* systemData);
+    void sig_OutputData1ValueChange(uint8_t channelId, const output* outputData, bool type = false);
+    void sig_OutputData3ValueChange(uint8_t channelId, const output* outputData, int currentIndex);
+    void sig_InPutDataValueChange(uint8_t channelId, const input* data, bool type = false);
+    void sig_ReceivedOutPutData(uint8_t channelId, const output* outputData);
+    void sig_ReceivedInPutData(uint8_t channelId, const input* data);
+    void Sig_LightDataValueChange(const LightData* lightData);
+    void sig_StartReadingSongs();
+    void sig_MusicDirUpdate(QString DirName);
+    void sig_MusicFileUpdate(int FileID, QString FileName, QString DirName);
+
+public slots:
+    void slot_Usbconnect(QString dev_str);
+    void slot_UsbDisconnect();
+    void slot_UsbSendFailed();
+    void slot_UsbReceiveData(QByteArray data);
+    void slot_SystemMessageResponse(ChannelId channelId, const uint8_t* data, uint16_t size,
+                                    int8_t userId);
+    void slot_OutputMessageResponse(uint8_t channelId, const uint8_t* data, uint16_t size);
+    void slot_InputMessageResponse(uint8_t channelId, uint8_t* data, uint16_t size);
+
+private:
+    static constexpr int GroupInputChannels = 7; // inputs stored with a sound-effect group
+
+    void loadFileList();
+    void deliverPayload(const FrameReassembler::Header& header, QByteArray payload);
+    void drainInbox();
+    void checkIdentification(const uint8_t* data, uint16_t size);
+    void readGroup(UserId g, bool withInputs, DataID piece);
+    void writeSystemBlock(ChannelId block, bool thin);
+    void writeOutputPiece(uint8_t channel, int piece, bool thin, bool flag = false);
+    static bool acceptRecord(const char* kind, uint8_t channelId, const uint8_t* data,
+                             uint16_t size, size_t recordSize);
+    void storeSystemBlock(ChannelId block, const uint8_t* data, uint16_t size);
+    void storeLightData(const uint8_t* data, uint16_t size);
+    void updateMusicFileList(uint16_t fileId, const QString& folder, const QString& name);
+
+    struct InboundPayload
+    {
+        FrameReassembler::Header header;
+        QByteArray payload;
+    };
+
+    FrameReassembler m_reassembler; // m_payload, m_expectedLength, m_rxBuffer
+    std::mutex m_rxMutex;           // the reassembler: USB thread and the disconnect reset
+    std::mutex m_inboxMutex;
+    QList<InboundPayload> m_inbox; // data payloads on their way to the GUI thread
+};
+
+Q_DECLARE_METATYPE(const System*)
+Q_DECLARE_METATYPE(const output*)
+Q_DECLARE_METATYPE(const input*)
+Q_DECLARE_METATYPE(const LightData*)
+
+#endif // MESSAGEMODEL_H

@@ -1,0 +1,38 @@
+#ifndef MESSAGEQUEUE_H
+#define MESSAGEQUEUE_H
+
+#include "FrameTypes.h"
+#include "Message.h"
+
+#include <QList>
+#include <mutex>
+
+// The send queue: frames in sending order under one lock. Shared by the GUI thread
+// (append, thinning), the sending thread (head) and the USB thread (answers).
+class MessageQueue
+{
+public:
+    void append(const QByteArray& frame);
+    // A copy of the head entry; an empty entry (no data, size 0) when the queue is empty.
+    Message front() const;
+    void removeFirst();
+    // Removes the head only while it is still the entry whose bytes are at data.
+    bool removeFirstIf(const uint8_t* data);
+    void clear();
+    int size() const;
+    bool isEmpty() const;
+
+    // Thinning: of the waiting frames with this key, keeps the oldest (which may be in
+    // flight) and drops every second one after it. Output and input form.
+    void RemoveDuplicateMessages(DataType dataType, uint8_t channel, uint8_t piece);
+    // System form: data type SystemData, the block id.
+    void RemoveDuplicateMessages(ChannelId block);
+
+private:
+    void removeMatching(uint8_t dataType, uint8_t channel, int piece);
+
+    mutable std::mutex m_mutex;
+    QList<Message> m_list;
+};
+
+#endif // MESSAGEQUEUE_H

@@ -1,0 +1,72 @@
+#ifndef MESSAGESENDINGTHREAD_H
+#define MESSAGESENDINGTHREAD_H
+
+#include "FrameTypes.h"
+#include "Message.h"
+
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+class MessageQueue;
+class UsbThread;
+class QTimer;
+
+// Writes the head of the queue and waits for the device's answer before the next frame.
+class MessageSendingThread : public QThread
+{
+    Q_OBJECT
+public:
+    MessageSendingThread(QObject* parent, MessageQueue* queue, UsbThread* usbThread,
+                         int timeoutSeconds);
+    ~MessageSendingThread() override;
+
+    void startWork();
+    void stopWork();
+
+    // Pause after each answered frame and on idle turns.
+    std::atomic<int> m_sendIntervalMs{10};
+    // Writes of one frame that may go unanswered before it is dropped.
+    std::atomic<int> m_maxUnanswered{3};
+
+signals:
+    void sig_TaskProgress(int val);
+    void sig_MissionCompleted();
+    void Sig_SendLightData();
+    void sig_SendTimeout();
+    void sig_TimerStart();
+    void sig_TimerStop();
+
+public slots:
+    void slot_CorrectResponse();
+    void slot_ErrorResponse(FrameType frameType);
+    void slot_ReadTimeout();
+
+protected:
+    void run() override;
+
+private:
+    bool runFlag() const;
+    void sendHead();
+    bool writePieces(const Message& head);
+    void countUnanswered(bool answered, const Message& head);
+    void pause(int ms);
+
+    mutable std::mutex m_stateMutex; // running flag
+    bool m_running = false;
+    std::mutex m_sendMutex;             // the send lock
+    std::condition_variable m_answered; // wakes the wait for an answer (send lock)
+    bool m_answerFlag = false;          // guarded by the send lock
+    bool m_stopRequested = false;       // guarded by the send lock
+    std::condition_variable m_stopCv;   // interrupts pauses (state lock)
+    MessageQueue* m_queue;
+    UsbThread* m_usbThread;
+    QTimer* m_responseTimer;
+    int m_timeoutSeconds;
+    int m_failCount = 0;       // sending thread only
+    int m_unansweredCount = 0; // sending thread only
+    Message m_unansweredHead;  // sending thread only; keeps its bytes alive
+};
+
+#endif // MESSAGESENDINGTHREAD_H

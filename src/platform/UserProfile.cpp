@@ -1,0 +1,8 @@
+#include "UserProfile.h"
+
+#include <QDir>
+
+QString UserProfile::folder()
+{
+    return QDir::homePath();
+}

@@ -1,0 +1,222 @@
+#include "EmulatedProcessor.h"
+#include "MainWindowManager.h"
+#include "MessageModel.h"
+#include "m_widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QStringList g_warnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+
+QSettings* languageSettings()
+{
+    return new QSettings(QStringLiteral("QMZ"), QStringLiteral("DSP-X7Tune1"));
+}
+
+QVariant storedLanguage()
+{
+    QScopedPointer<QSettings> settings(languageSettings());
+    return settings->value(QStringLiteral("Language"));
+}
+
+void storeLanguage(const QVariant& value)
+{
+    QScopedPointer<QSettings> settings(languageSettings());
+    if (value.isValid())
+        settings->setValue(QStringLiteral("Language"), value);
+    else
+        settings->remove(QStringLiteral("Language"));
+    settings->sync();
+}
+
+QList<m_widget*> mainWindows()
+{
+    QList<m_widget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<m_widget*>(widget))
+            windows << window;
+    return windows;
+}
+
+QAction* languageAction(m_widget* window, int index)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->property("index").toInt() == index && action->isCheckable())
+            return action;
+    return nullptr;
+}
+} // namespace
+
+class MainWindowManagerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void chooseLanguage_data();
+    void chooseLanguage();
+    void firstStartStoresTheDerivedLanguage();
+    void storedLanguageIsUsed_data();
+    void storedLanguageIsUsed();
+    void switchLeavesOneStartedWindow_data();
+    void switchLeavesOneStartedWindow();
+};
+
+void MainWindowManagerTest::initTestCase()
+{
+    QScopedPointer<QSettings> settings(languageSettings());
+    QVERIFY2(settings->fileName().startsWith(QDir::currentPath()), qPrintable(settings->fileName()));
+}
+
+void MainWindowManagerTest::init()
+{
+    emu::EmulatedProcessor::instance().reset();
+    storeLanguage(QVariant());
+    g_warnings.clear();
+}
+
+void MainWindowManagerTest::cleanup()
+{
+    QTRY_VERIFY(mainWindows().isEmpty());
+}
+
+void MainWindowManagerTest::chooseLanguage_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<int>("language");
+    const QLocale china(QLocale::Chinese, QLocale::China);
+    QTest::newRow("missing, Taiwan") << 0 << QLocale(QLocale::Chinese, QLocale::Taiwan) << 2;
+    QTest::newRow("missing, Hong Kong") << 0 << QLocale(QLocale::Chinese, QLocale::HongKong) << 2;
+    QTest::newRow("missing, Macau") << 0 << QLocale(QLocale::Chinese, QLocale::Macau) << 2;
+    QTest::newRow("missing, Traditional script in China")
+        << 0 << QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::China) << 2;
+    QTest::newRow("missing, Simplified script in Hong Kong")
+        << 0 << QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::HongKong) << 2;
+    QTest::newRow("missing, China") << 0 << china << 1;
+    QTest::newRow("missing, Singapore") << 0 << QLocale(QLocale::Chinese, QLocale::Singapore)
+                                        << 1;
+    QTest::newRow("missing, German") << 0 << QLocale(QLocale::German, QLocale::Germany) << 3;
+    QTest::newRow("missing, C") << 0 << QLocale::c() << 3;
+    QTest::newRow("negative, China") << -4 << china << 1;
+    QTest::newRow("negative, English") << -1 << QLocale(QLocale::English) << 3;
+    QTest::newRow("Simplified kept") << 1 << QLocale(QLocale::German) << 1;
+    QTest::newRow("Traditional kept") << 2 << china << 2;
+    QTest::newRow("English kept") << 3 << china << 3;
+    QTest::newRow("unknown kept") << 7 << china << 7;
+}
+
+void MainWindowManagerTest::chooseLanguage()
+{
+    QFETCH(int, stored);
+    QFETCH(QLocale, system);
+    QFETCH(int, language);
+    QCOMPARE(MainWindowManager::chooseLanguage(stored, system), language);
+}
+
+void MainWindowManagerTest::firstStartStoresTheDerivedLanguage()
+{
+    const int expected = MainWindowManager::languageFromLocale(QLocale::system());
+    MainWindowManager manager;
+    QCOMPARE(storedLanguage().toInt(), expected);
+    QCOMPARE(manager.mainWindow()->m_language, expected);
+    QVERIFY(!manager.mainWindow()->isVisible());
+}
+
+void MainWindowManagerTest::storedLanguageIsUsed_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("catalogue");
+    QTest::newRow("Simplified") << QVariant(1) << 1 << true;
+    QTest::newRow("Traditional") << QVariant(2) << 2 << true;
+    QTest::newRow("English") << QVariant(3) << 3 << true;
+    QTest::newRow("above 3") << QVariant(9) << 9 << false;
+}
+
+void MainWindowManagerTest::storedLanguageIsUsed()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, language);
+    QFETCH(bool, catalogue);
+    storeLanguage(stored);
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+    MainWindowManager manager;
+    qInstallMessageHandler(previous);
+    QCOMPARE(manager.mainWindow()->m_language, language);
+    QCOMPARE(storedLanguage().toInt(), language);
+    QVERIFY2(g_warnings.filter(QStringLiteral("Failed to load translation file")).isEmpty(),
+             qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    if (catalogue)
+        QVERIFY(!QCoreApplication::translate("m_widget", "未连接").isEmpty());
+}
+
+void MainWindowManagerTest::switchLeavesOneStartedWindow_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Simplified to English") << 1 << 3;
+    QTest::newRow("English to Traditional") << 3 << 2;
+}
+
+// Run inside the event loop, where closing the last window would end the application.
+void MainWindowManagerTest::switchLeavesOneStartedWindow()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    storeLanguage(from);
+    MainWindowManager manager;
+    manager.showMainWindow();
+    QPointer<m_widget> old = manager.mainWindow();
+    QVERIFY(old->isVisible());
+    QVERIFY(old->m_model->m_running);
+    QAction* action = languageAction(old, to);
+    QVERIFY(action != nullptr);
+
+    QTimer::singleShot(0, action, &QAction::trigger);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (old.isNull())
+            QCoreApplication::exit(42);
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 42);
+
+    const QList<m_widget*> windows = mainWindows();
+    QCOMPARE(windows.size(), 1);
+    m_widget* window = windows.first();
+    QCOMPARE(window, manager.mainWindow());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->m_language, to);
+    QVERIFY(window->m_model->m_running);
+    QCOMPARE(storedLanguage().toInt(), to);
+    QVERIFY(languageAction(window, to)->isChecked());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.contains(window->frameGeometry().topLeft()));
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("XDG_CONFIG_HOME", QDir::currentPath().toLocal8Bit() + "/config");
+    QApplication app(argc, argv);
+    MainWindowManagerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindowmanager.moc"

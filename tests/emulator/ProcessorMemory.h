@@ -1,0 +1,55 @@
+#ifndef PROCESSORMEMORY_H
+#define PROCESSORMEMORY_H
+
+#include "EmulatedProcessor.h"
+#include "ProcessorFrames.h"
+
+namespace emu {
+
+// What the processor stores, and how it answers one request. Not thread-safe: the
+// EmulatedProcessor calls it under its lock.
+class ProcessorMemory
+{
+public:
+    static constexpr int Groups = 7; // 0 = live settings, 1..6 = stored groups
+    static constexpr int Channels = 12;
+    static constexpr int OutputSize = 296;
+    static constexpr int InputSize = 80;
+    static constexpr int SystemSize = 152;
+    static constexpr int NameSize = 16;
+    static constexpr int PlayerCommandSize = 12;
+
+    ProcessorMemory();
+
+    // The one answer frame to a complete request frame (report id and padding stripped).
+    QByteArray answer(const QByteArray& frame);
+    // A refusal with the addressing of `frame`, as far as it has one.
+    static QByteArray refusal(const QByteArray& frame);
+
+    // nullptr when channel or group are out of range.
+    QByteArray* outputRecord(int channel, int group);
+    QByteArray* inputRecord(int channel, int group);
+    static int groupNameOffset(int group) { return 40 + NameSize * group; }
+
+    QByteArray system;
+    QByteArray identification;
+    QByteArray playerCommand;
+    bool factoryReset = false;
+    QByteArray firmware;
+    QVector<MusicFile> musicFiles;
+    Status status;
+
+private:
+    QByteArray read(const Request& r);
+    QByteArray write(const Request& r);
+    QByteArray readSystem(const Request& r);
+    QByteArray writeSystem(const Request& r);
+    QByteArray* record(const Request& r);
+
+    QByteArray m_outputs[Groups][Channels];
+    QByteArray m_inputs[Groups][Channels];
+};
+
+} // namespace emu
+
+#endif // PROCESSORMEMORY_H

@@ -1,0 +1,603 @@
+#include "EmulatedProcessor.h"
+#include "FrameBuilder.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <atomic>
+#include <cstring>
+#include <hidapi.h>
+#include <thread>
+
+using emu::EmulatedProcessor;
+
+namespace {
+EmulatedProcessor& device() { return EmulatedProcessor::instance(); }
+
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+// Distinct non-zero bytes, so that a misplaced block shows.
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((seed + 7 * i) % 251 + 1);
+    return bytes;
+}
+
+QByteArray request(FrameType type, int user, DataType dataType, int channel, int piece,
+                   const QByteArray& payload = {})
+{
+    return FrameBuilder::build(type, UserId(user), dataType, ChannelId(channel), DataID(piece),
+                               reinterpret_cast<const uint8_t*>(payload.constData()),
+                               uint16_t(payload.size()));
+}
+
+struct Answer
+{
+    int frameType = -1;
+    int userId = -1;
+    int dataType = -1;
+    int channel = -1;
+    int piece = -1;
+    QByteArray payload;
+    bool checkOk = false;
+};
+
+Answer parse(const QByteArray& frame)
+{
+    Answer a;
+    if (frame.size() < Frame::Overhead || !frame.startsWith(hex("a2a2a2a3")))
+        return a;
+    const auto* b = reinterpret_cast<const uint8_t*>(frame.constData());
+    const int length = b[12] | (b[13] << 8);
+    if (frame.size() < length + Frame::Overhead)
+        return a;
+    a.frameType = b[4];
+    a.userId = b[6];
+    a.dataType = b[7];
+    a.channel = b[8];
+    a.piece = b[9];
+    a.payload = frame.mid(Frame::HeaderSize, length);
+    a.checkOk = FrameBuilder::checkByte(b, 4, 14 + length) == b[14 + length] &&
+                b[15 + length] == 0xAA;
+    return a;
+}
+
+// One open handle, driven through the hid_* functions as the link does.
+class Client
+{
+public:
+    Client() : dev(hid_open(EmulatedProcessor::VendorId, EmulatedProcessor::ProductId, nullptr)) {}
+    ~Client() { hid_close(dev); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    int writeReport(const QByteArray& bytes)
+    {
+        unsigned char report[65] = {};
+        std::memcpy(report + 1, bytes.constData(), size_t(qMin(64, bytes.size())));
+        return hid_write(dev, report, sizeof report);
+    }
+    bool send(const QByteArray& frame)
+    {
+        for (int at = 0; at < frame.size(); at += 64)
+            if (writeReport(frame.mid(at, 64)) != 65)
+                return false;
+        return true;
+    }
+    QByteArray readReport(int timeoutMs = 2000)
+    {
+        unsigned char buffer[64];
+        const int n = hid_read_timeout(dev, buffer, sizeof buffer, timeoutMs);
+        return n > 0 ? QByteArray(reinterpret_cast<const char*>(buffer), n) : QByteArray();
+    }
+    QByteArray receiveFrame()
+    {
+        QByteArray frame = readReport();
+        if (frame.size() < Frame::HeaderSize || !frame.startsWith(hex("a2a2a2a3")))
+            return frame;
+        const int length = uint8_t(frame.at(12)) | (uint8_t(frame.at(13)) << 8);
+        while (frame.size() < length + Frame::Overhead) {
+            const QByteArray next = readReport();
+            if (next.isEmpty())
+                break;
+            frame += next;
+        }
+        return frame.left(length + Frame::Overhead);
+    }
+    Answer exchange(const QByteArray& frame)
+    {
+        if (!send(frame))
+            return {};
+        return parse(receiveFrame());
+    }
+
+    hid_device* dev;
+};
+
+void verifyAnswer(const Answer& a, int frameType, const QByteArray& requestFrame)
+{
+    QCOMPARE(a.frameType, frameType);
+    QVERIFY(a.checkOk);
+    QCOMPARE(a.userId, int(uint8_t(requestFrame.at(6))));
+    QCOMPARE(a.dataType, int(uint8_t(requestFrame.at(7))));
+    QCOMPARE(a.channel, int(uint8_t(requestFrame.at(8))));
+}
+} // namespace
+
+class tst_emulator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void readReturnsWhatWriteStored_data();
+    void readReturnsWhatWriteStored();
+    void groupStoreAndRecall();
+    void identificationAndStrings();
+    void statusReply_data();
+    void statusReply();
+    void commands();
+    void malformedRequestsAreRefused_data();
+    void malformedRequestsAreRefused();
+    void headerlessReportIsIgnored();
+
+    void errorAnswer();
+    void corruptCheckByte();
+    void droppedAnswer();
+    void lateAnswer();
+    void shortReport();
+    void rawAnswer();
+    void failedWrites();
+    void removalAfterFrames();
+    void injectedReport();
+    void pacing();
+
+    void handlesDieWithDetach();
+    void blockingReadWakesOnDetach();
+    void concurrentReaderAndWriter();
+};
+
+void tst_emulator::init()
+{
+    device().reset();
+}
+
+void tst_emulator::readReturnsWhatWriteStored_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("user");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("readPiece");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("readSize");
+
+    QTest::newRow("output band 5") << int(OutputData) << 0 << 3 << 5 << 8 << 0xAB << 40 << 296;
+    QTest::newRow("output mix 33") << int(OutputData) << 0 << 5 << 33 << 8 << 0xAB << 264 << 296;
+    QTest::newRow("output all-pass 36")
+        << int(OutputData) << 0 << 11 << 36 << 8 << 0xAB << 288 << 296;
+    QTest::newRow("output record, group 4")
+        << int(OutputData) << 4 << 11 << 0 << 296 << 0xAB << 0 << 296;
+    QTest::newRow("input name 9") << int(InputData) << 0 << 2 << 9 << 8 << 0xAB << 72 << 80;
+    QTest::newRow("input record, group 6")
+        << int(InputData) << 6 << 0 << 0 << 80 << 0xAB << 0 << 80;
+    QTest::newRow("system 144") << int(SystemData) << 0 << 0x90 << 0 << 8 << 0 << 0 << 8;
+    QTest::newRow("system 145") << int(SystemData) << 0 << 0x91 << 0 << 24 << 0 << 0 << 24;
+    QTest::newRow("system 146") << int(SystemData) << 0 << 0x92 << 0 << 8 << 0 << 0 << 8;
+    QTest::newRow("system 150") << int(SystemData) << 0 << 0x96 << 0 << 8 << 0 << 0 << 8;
+    QTest::newRow("system 151") << int(SystemData) << 0 << 0x97 << 0 << 8 << 0 << 0 << 8;
+    QTest::newRow("group name 3") << int(SystemData) << 3 << 0x86 << 0 << 16 << 0 << 0 << 16;
+}
+
+void tst_emulator::readReturnsWhatWriteStored()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, user);
+    QFETCH(int, channel);
+    QFETCH(int, piece);
+    QFETCH(int, size);
+    QFETCH(int, readPiece);
+    QFETCH(int, offset);
+    QFETCH(int, readSize);
+    Client c;
+    const QByteArray payload = pattern(size, channel);
+
+    const QByteArray write = request(WriteRequest, user, DataType(dataType), channel, piece, payload);
+    const Answer ack = c.exchange(write);
+    verifyAnswer(ack, CorrectResponse, write);
+    QVERIFY(ack.payload.isEmpty());
+
+    const QByteArray read = request(ReadRequest, user, DataType(dataType), channel, readPiece);
+    const Answer data = c.exchange(read);
+    verifyAnswer(data, DataResponse, read);
+    QCOMPARE(data.piece, readPiece);
+    QCOMPARE(data.payload.size(), readSize);
+    QCOMPARE(data.payload.mid(offset, size).toHex(' '), payload.toHex(' '));
+    QByteArray untouched = data.payload;
+    untouched.remove(offset, size);
+    QCOMPARE(untouched, QByteArray(readSize - size, '\0'));
+}
+
+void tst_emulator::groupStoreAndRecall()
+{
+    Client c;
+    const QByteArray live = pattern(296, 1);
+    const QByteArray stored = pattern(296, 2);
+    device().setOutputRecord(5, live);
+
+    QCOMPARE(c.exchange(request(WriteRequest, 2, OutputData, 5, 0, stored)).frameType,
+             int(CorrectResponse));
+    QCOMPARE(device().outputRecord(5, 2), stored);
+    QCOMPARE(device().outputRecord(5), live);
+
+    const QByteArray recall = request(ReadRequest, 2, OutputData, 5, 0);
+    const Answer a = c.exchange(recall);
+    verifyAnswer(a, DataResponse, recall);
+    QCOMPARE(a.payload, stored);
+    QCOMPARE(device().outputRecord(5), stored);
+
+    const QByteArray storedInput = pattern(80, 3);
+    QCOMPARE(c.exchange(request(WriteRequest, 6, InputData, 0, 0, storedInput)).frameType,
+             int(CorrectResponse));
+    QCOMPARE(device().inputRecord(0), QByteArray(80, '\0'));
+    QCOMPARE(c.exchange(request(ReadRequest, 6, InputData, 0, 0)).payload, storedInput);
+    QCOMPARE(device().inputRecord(0), storedInput);
+}
+
+void tst_emulator::identificationAndStrings()
+{
+    Client c;
+    QVERIFY(c.dev);
+    const QByteArray read = request(ReadRequest, 0, SystemData, VersionBlock, 0);
+    const Answer a = c.exchange(read);
+    verifyAnswer(a, DataResponse, read);
+    QCOMPARE(a.payload, QByteArray("DSP-ZQV-12-V1.0."));
+    device().setIdentification("dsp-zqv-12-v1.0.");
+    QCOMPARE(c.exchange(read).payload, QByteArray("dsp-zqv-12-v1.0."));
+
+    wchar_t text[64];
+    QCOMPARE(hid_get_product_string(c.dev, text, 64), 0);
+    QCOMPARE(QString::fromWCharArray(text), QStringLiteral("DSP Processor"));
+    device().setSerialNumber(QStringLiteral("0123456789ABCDEF0123"));
+    QCOMPARE(hid_get_serial_number_string(c.dev, text, 17), 0);
+    QCOMPARE(QString::fromWCharArray(text), QStringLiteral("0123456789ABCDEF"));
+}
+
+void tst_emulator::statusReply_data()
+{
+    QTest::addColumn<QByteArray>("requestPayload");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray status = "64 01 03 01 2c 12 34 04 00 07 00 01 01 02";
+    const QByteArray reserved = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+    const QByteArray entry = "01 07 00 08 52 00 6f 00 63 00 6b 00 08 53 00 6f 00 6e 00 67 00";
+    const QByteArray texts = "48 00 69 00 04 4c 00 61 00";
+    QTest::newRow("no entry asked") << QByteArray() << (status + reserved + "00" + texts);
+    QTest::newRow("entry of file 7") << hex("a4 07 00") << (status + reserved + entry + texts);
+    QTest::newRow("unknown file") << hex("a4 09 00") << (status + reserved + "00" + texts);
+}
+
+void tst_emulator::statusReply()
+{
+    QFETCH(QByteArray, requestPayload);
+    QFETCH(QByteArray, reply);
+    device().setMusicFiles({{7, QStringLiteral("Rock"), QStringLiteral("Song")}});
+    emu::Status s;
+    s.volume = 100;
+    s.source = 3;
+    s.elapsed = 300;
+    s.duration = 0x1234;
+    s.currentFileId = 7;
+    s.playState = 1;
+    s.playMode = 2;
+    s.title = QStringLiteral("Hi");
+    s.lyrics = QStringLiteral("La");
+    device().setStatus(s);
+    Client c;
+
+    const QByteArray read = request(ReadRequest, 0, SystemData, LightDataBlock, 0, requestPayload);
+    const Answer a = c.exchange(read);
+    verifyAnswer(a, DataResponse, read);
+    QCOMPARE(a.payload.toHex(' '), QByteArray::fromHex(reply).toHex(' '));
+}
+
+void tst_emulator::commands()
+{
+    Client c;
+    const QByteArray command = hex("a1 07 00 00 00 00 00 00 00 00 00 00");
+    QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, command))
+                 .frameType,
+             int(CorrectResponse));
+    QCOMPARE(device().lastPlayerCommand(), command);
+
+    QVERIFY(!device().factoryResetReceived());
+    QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, FactoryResetBlock,
+                                FactoryResetCommand, QByteArray(8, '\0')))
+                 .frameType,
+             int(CorrectResponse));
+    QVERIFY(device().factoryResetReceived());
+
+    const QByteArray chunk1 = pattern(48, 1), chunk2 = pattern(10, 2), chunk3 = pattern(48, 3);
+    const QList<QPair<int, QByteArray>> transfer = {
+        {DspUpdateBegin1Block, {}},    {DspUpdateBegin2Block, {}},   {DspUpdateDataBlock, chunk1},
+        {DspUpdateDataBlock, chunk2},  {DspUpdateEndBlock, {}},      {ContrUpdateBegin1Block, {}},
+        {ContrUpdateBegin2Block, {}},  {ContrUpdateDataBlock, chunk3}, {ContrUpdateEndBlock, {}}};
+    for (const auto& step : transfer)
+        QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, step.first, 0, step.second))
+                     .frameType,
+                 int(CorrectResponse));
+    QCOMPARE(device().firmwareBytes(), chunk1 + chunk2 + chunk3);
+}
+
+void tst_emulator::malformedRequestsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QByteArray badCheck = request(WriteRequest, 0, SystemData, SystemData1Block, 0, pattern(8, 1));
+    badCheck[badCheck.size() - 2] = char(badCheck.at(badCheck.size() - 2) ^ 1);
+    QByteArray badEnd = request(ReadRequest, 0, SystemData, VersionBlock, 0);
+    badEnd[15] = 0;
+    QTest::newRow("bad check byte") << badCheck;
+    QTest::newRow("bad end byte") << badEnd;
+    QTest::newRow("unknown frame type") << request(FrameType(0x99), 0, SystemData, 0x90, 0);
+    QTest::newRow("unknown data type") << request(ReadRequest, 0, DataType(5), 0, 0xAB);
+    QTest::newRow("unknown block") << request(ReadRequest, 0, SystemData, 0x55, 0);
+    QTest::newRow("output channel 12") << request(ReadRequest, 0, OutputData, 12, 0xAB);
+    QTest::newRow("user 7") << request(ReadRequest, 7, OutputData, 0, 0xAB);
+    QTest::newRow("block 144 of 7 bytes")
+        << request(WriteRequest, 0, SystemData, SystemData1Block, 0, pattern(7, 1));
+    QTest::newRow("output piece 37") << request(WriteRequest, 0, OutputData, 0, 37, pattern(8, 1));
+    QTest::newRow("whole record of 8 bytes")
+        << request(WriteRequest, 0, OutputData, 0, 0xAB, pattern(8, 1));
+    QTest::newRow("group name of group 0")
+        << request(WriteRequest, 0, SystemData, UserGroupNameBlock, 0, pattern(16, 1));
+    QTest::newRow("reset without command")
+        << request(WriteRequest, 0, SystemData, FactoryResetBlock, 0, QByteArray(8, '\0'));
+}
+
+void tst_emulator::malformedRequestsAreRefused()
+{
+    QFETCH(QByteArray, frame);
+    Client c;
+    const Answer a = c.exchange(frame);
+    QCOMPARE(a.frameType, int(ErrorResponse));
+    QVERIFY(a.checkOk);
+    QVERIFY(a.payload.isEmpty());
+    QCOMPARE(device().systemImage(), QByteArray(152, '\0'));
+    QCOMPARE(device().outputRecord(0), QByteArray(296, '\0'));
+    QVERIFY(!device().factoryResetReceived());
+    QCOMPARE(device().receivedFrames(), QList<QByteArray>{frame});
+}
+
+void tst_emulator::headerlessReportIsIgnored()
+{
+    Client c;
+    QCOMPARE(c.writeReport(hex("a2 a2 a2 a4 b4 01 00 04 88 00 00 00 00 00 39 aa")), 65);
+    QCOMPARE(device().reportsWritten(), 1);
+    QVERIFY(device().receivedFrames().isEmpty());
+    // The next request is answered alone: nothing was queued for the stray report.
+    QCOMPARE(c.exchange(request(ReadRequest, 0, SystemData, VersionBlock, 0)).frameType,
+             int(DataResponse));
+    QCOMPARE(c.readReport(0), QByteArray());
+}
+
+void tst_emulator::errorAnswer()
+{
+    Client c;
+    const QByteArray write = request(WriteRequest, 0, SystemData, SystemData1Block, 0, pattern(8, 1));
+    device().answerErrorNext(1);
+    const Answer refused = c.exchange(write);
+    verifyAnswer(refused, ErrorResponse, write);
+    QCOMPARE(device().systemImage().left(8), QByteArray(8, '\0'));
+    QCOMPARE(c.exchange(write).frameType, int(CorrectResponse));
+    QCOMPARE(device().systemImage().left(8), pattern(8, 1));
+}
+
+void tst_emulator::corruptCheckByte()
+{
+    Client c;
+    const QByteArray read = request(ReadRequest, 0, SystemData, VersionBlock, 0);
+    device().corruptCheckNext(1);
+    const Answer bad = c.exchange(read);
+    QCOMPARE(bad.frameType, int(DataResponse));
+    QCOMPARE(bad.payload, QByteArray("DSP-ZQV-12-V1.0."));
+    QVERIFY(!bad.checkOk);
+    QVERIFY(c.exchange(read).checkOk);
+}
+
+void tst_emulator::droppedAnswer()
+{
+    Client c;
+    device().dropAnswerNext(1);
+    QVERIFY(c.send(request(WriteRequest, 0, SystemData, SystemData1Block, 0, pattern(8, 1))));
+    QCOMPARE(device().receivedFrames().size(), 1);
+    QCOMPARE(device().systemImage().left(8), pattern(8, 1));
+    // The first report to come is the answer of the next request.
+    const Answer next = c.exchange(request(ReadRequest, 0, SystemData, VersionBlock, 0));
+    QCOMPARE(next.frameType, int(DataResponse));
+    QCOMPARE(device().reportsRead(), 1);
+}
+
+void tst_emulator::lateAnswer()
+{
+    Client c;
+    QVERIFY(hid_set_nonblocking(c.dev, 1) == 0);
+    device().delayAnswerNext(1, 40);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
+    unsigned char buffer[64];
+    QCOMPARE(hid_read(c.dev, buffer, sizeof buffer), 0);
+    QCOMPARE(parse(c.receiveFrame()).frameType, int(DataResponse));
+    QVERIFY2(clock.elapsed() >= 40, qPrintable(QString::number(clock.elapsed())));
+
+    QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
+    QCOMPARE(hid_read(c.dev, buffer, sizeof buffer), 64);
+}
+
+void tst_emulator::shortReport()
+{
+    Client c;
+    device().shortReportNext(1);
+    QVERIFY(c.send(request(ReadRequest, 0, OutputData, 0, WholeRecord)));
+    QList<int> sizes;
+    for (int i = 0; i < 5; ++i)
+        sizes << c.readReport().size();
+    QCOMPARE(sizes, (QList<int>{32, 64, 64, 64, 64}));
+    QCOMPARE(c.exchange(request(ReadRequest, 0, OutputData, 0, WholeRecord)).payload.size(), 296);
+}
+
+void tst_emulator::rawAnswer()
+{
+    Client c;
+    device().answerWith(hex("01 02 03"));
+    QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
+    const QByteArray report = c.readReport();
+    QCOMPARE(report.size(), 64);
+    QCOMPARE(report, hex("01 02 03") + QByteArray(61, '\0'));
+    QCOMPARE(c.exchange(request(ReadRequest, 0, SystemData, VersionBlock, 0)).frameType,
+             int(DataResponse));
+}
+
+void tst_emulator::failedWrites()
+{
+    Client c;
+    const QByteArray write = request(WriteRequest, 0, OutputData, 1, 0xAB, pattern(296, 4));
+    device().failWritesNext(2);
+    QCOMPARE(c.writeReport(write.left(64)), -1);
+    QVERIFY(QString::fromWCharArray(hid_error(c.dev)) != QStringLiteral("Success"));
+    QCOMPARE(c.writeReport(write.left(64)), -1);
+    QCOMPARE(device().reportsWritten(), 0);
+    QCOMPARE(c.exchange(write).frameType, int(CorrectResponse));
+    QCOMPARE(device().outputRecord(1), pattern(296, 4));
+    QCOMPARE(QString::fromWCharArray(hid_error(c.dev)), QStringLiteral("Success"));
+}
+
+void tst_emulator::removalAfterFrames()
+{
+    Client c;
+    const QByteArray read = request(ReadRequest, 0, SystemData, VersionBlock, 0);
+    device().removeAfterFrames(2);
+    QCOMPARE(c.exchange(read).frameType, int(DataResponse));
+    QVERIFY(device().attached());
+    QVERIFY(c.send(read));
+    QVERIFY(!device().attached());
+    QCOMPARE(device().receivedFrames().size(), 2);
+    unsigned char buffer[64];
+    QCOMPARE(hid_read(c.dev, buffer, sizeof buffer), -1);
+    QCOMPARE(c.writeReport(read), -1);
+    wchar_t text[16];
+    QCOMPARE(hid_get_serial_number_string(c.dev, text, 16), -1);
+    QVERIFY(!hid_open(EmulatedProcessor::VendorId, EmulatedProcessor::ProductId, nullptr));
+
+    device().attach();
+    QCOMPARE(hid_get_serial_number_string(c.dev, text, 16), -1);
+    Client again;
+    QVERIFY(again.dev);
+    QCOMPARE(again.exchange(read).frameType, int(DataResponse));
+}
+
+void tst_emulator::injectedReport()
+{
+    Client c;
+    QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
+    const QByteArray unasked = hex("a2 a2 a2 a3 64 01 00 04 90 00 00 00 00 00 f1 aa");
+    device().injectReport(unasked + QByteArray(48, '\x55'));
+    QCOMPARE(c.readReport().left(16), unasked);
+    QCOMPARE(parse(c.receiveFrame()).payload, QByteArray("DSP-ZQV-12-V1.0."));
+    QCOMPARE(device().reportsRead(), 2);
+}
+
+void tst_emulator::pacing()
+{
+    Client c;
+    QVERIFY(hid_set_nonblocking(c.dev, 1) == 0);
+    device().setPacing(true);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(c.send(request(WriteRequest, 0, OutputData, 2, 0xAB, pattern(296, 5))));
+    QVERIFY2(clock.elapsed() >= 4, "five reports were written in less than 4 ms");
+    QCOMPARE(parse(c.receiveFrame()).frameType, int(CorrectResponse));
+
+    clock.restart();
+    QVERIFY(c.send(request(ReadRequest, 0, OutputData, 2, WholeRecord)));
+    int reports = 0;
+    unsigned char buffer[64];
+    while (reports < 5 && clock.elapsed() < 5000) {
+        const int n = hid_read(c.dev, buffer, sizeof buffer);
+        QVERIFY(n >= 0);
+        reports += n == 64;
+    }
+    QCOMPARE(reports, 5);
+    QVERIFY2(clock.elapsed() >= 4, "five reports became readable in less than 4 ms");
+}
+
+void tst_emulator::handlesDieWithDetach()
+{
+    QVERIFY(!hid_open(0x0483, 0x5751, nullptr));
+    device().detach();
+    QVERIFY(!hid_open(EmulatedProcessor::VendorId, EmulatedProcessor::ProductId, nullptr));
+    device().attach();
+    Client old;
+    QVERIFY(old.dev);
+    device().detach();
+    device().attach();
+    wchar_t text[64];
+    unsigned char buffer[64];
+    QCOMPARE(hid_set_nonblocking(old.dev, 1), -1);
+    QCOMPARE(hid_read(old.dev, buffer, sizeof buffer), -1);
+    QCOMPARE(hid_read_timeout(old.dev, buffer, sizeof buffer, 0), -1);
+    QCOMPARE(old.writeReport(request(ReadRequest, 0, SystemData, VersionBlock, 0)), -1);
+    QCOMPARE(hid_get_product_string(old.dev, text, 64), -1);
+    QCOMPARE(hid_get_serial_number_string(old.dev, text, 64), -1);
+    Client fresh;
+    QCOMPARE(hid_get_serial_number_string(fresh.dev, text, 64), 0);
+    QCOMPARE(hid_read_timeout(fresh.dev, buffer, sizeof buffer, 0), 0);
+    hid_close(nullptr);
+}
+
+void tst_emulator::blockingReadWakesOnDetach()
+{
+    Client c;
+    std::atomic<int> result{1};
+    std::thread reader([&] {
+        unsigned char buffer[64];
+        result = hid_read(c.dev, buffer, sizeof buffer);
+    });
+    QTest::qWait(20);
+    device().detach();
+    reader.join();
+    QCOMPARE(result.load(), -1);
+}
+
+void tst_emulator::concurrentReaderAndWriter()
+{
+    Client c;
+    QVERIFY(hid_set_nonblocking(c.dev, 1) == 0);
+    constexpr int Requests = 200;
+    std::atomic<int> answers{0};
+    std::atomic<bool> failed{false};
+    std::thread reader([&] {
+        unsigned char buffer[64];
+        QElapsedTimer clock;
+        clock.start();
+        while (answers < Requests && clock.elapsed() < 10000) {
+            const int n = hid_read(c.dev, buffer, sizeof buffer);
+            if (n < 0)
+                failed = true;
+            answers += n == 64 && buffer[4] == CorrectResponse;
+        }
+    });
+    for (int i = 0; i < Requests; ++i) {
+        const QByteArray payload = pattern(8, i);
+        c.send(request(WriteRequest, 0, SystemData, SystemData4Block, 0, payload));
+        QCOMPARE(device().systemImage().mid(40, 8), payload);
+    }
+    reader.join();
+    QVERIFY(!failed);
+    QCOMPARE(answers.load(), Requests);
+    QCOMPARE(device().receivedFrames().size(), Requests);
+}
+
+QTEST_GUILESS_MAIN(tst_emulator)
+#include "tst_emulator.moc"

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Small helpers for the translation catalogues (Qt Linguist .ts files).
+
+    ts_tool.py fill-source FILE   mark every unfinished message of FILE as
+                                  translated by its own source text
+    ts_tool.py report FILE...     list every message that is unfinished,
+                                  untranslated or obsolete; exit 1 if any
+"""
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+HEADER = '<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n'
+
+
+def messages(root):
+    for context in root.iter("context"):
+        name = context.findtext("name", "")
+        for message in context.iter("message"):
+            yield name, message
+
+
+def is_finished(message):
+    translation = message.find("translation")
+    if translation is None or translation.get("type") in ("unfinished", "obsolete", "vanished"):
+        return False
+    forms = translation.findall("numerusform")
+    if forms:
+        return all((form.text or "") != "" for form in forms)
+    return (translation.text or "") != ""
+
+
+def fill_source(path):
+    tree = ET.parse(path)
+    changed = 0
+    for _, message in messages(tree.getroot()):
+        translation = message.find("translation")
+        if translation is None or translation.get("type") != "unfinished":
+            continue
+        if message.get("numerus") == "yes":
+            continue
+        translation.text = message.findtext("source", "")
+        del translation.attrib["type"]
+        changed += 1
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(HEADER)
+        out.write(ET.tostring(tree.getroot(), encoding="unicode"))
+        out.write("\n")
+    print(f"{path}: {changed} message(s) take their source text")
+
+
+def report(paths):
+    bad = 0
+    for path in paths:
+        for context, message in messages(ET.parse(path).getroot()):
+            if is_finished(message):
+                continue
+            bad += 1
+            state = (message.find("translation").get("type") if message.find("translation")
+                     is not None else None) or "untranslated"
+            source = message.findtext("source", "").replace("\n", "\\n")
+            print(f"{os.path.basename(path)}: [{context}] \"{source}\": {state}")
+    return 1 if bad else 0
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "fill-source":
+        for path in argv[2:]:
+            fill_source(path)
+        return 0
+    if len(argv) >= 3 and argv[1] == "report":
+        return report(argv[2:])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
