@@ -325,23 +325,14 @@ void CurveEq::updateCurves()
 
 void CurveEq::computeHighPassCurve(int freq, int type, int slope)
 {
-    computeFilterCurve({freq, type, slope}, highPassSections, m_highPassInputs, highPassCurve);
+    const FilterSections sections = highPassSections(freq, type, slope);
+    evaluateSections(sections.data(), int(sections.size()), highPassCurve);
 }
 
 void CurveEq::computeLowPassCurve(int freq, int type, int slope)
 {
-    computeFilterCurve({freq, type, slope}, lowPassSections, m_lowPassInputs, lowPassCurve);
-}
-
-void CurveEq::computeFilterCurve(const FilterInputs& inputs, SectionBuilder build,
-                                 std::optional<FilterInputs>& last, std::vector<double>& curve)
-{
-    if (last == inputs) {
-        return;
-    }
-    const FilterSections sections = std::apply(build, inputs);
-    evaluateSections(sections.data(), int(sections.size()), curve);
-    last = inputs;
+    const FilterSections sections = lowPassSections(freq, type, slope);
+    evaluateSections(sections.data(), int(sections.size()), lowPassCurve);
 }
 
 void CurveEq::computeBandCurve(double freq, double gain, int qCode, int band)
@@ -349,13 +340,8 @@ void CurveEq::computeBandCurve(double freq, double gain, int qCode, int band)
     if (band < 0 || band >= kBandCount) {
         return;
     }
-    const BandInputs inputs{freq, gain, qCode};
-    if (m_bandInputs[band] == inputs) {
-        return;
-    }
     const BiquadSection section = bandSection(freq, gain, qCode);
     evaluateSections(&section, 1, bandCurves[band]);
-    m_bandInputs[band] = inputs;
 }
 
 void CurveEq::sumCurves()

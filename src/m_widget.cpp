@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -111,6 +112,7 @@ m_widget::~m_widget()
     DeleteOwnedDialogs();
     delete m_progressDialog;
     delete ui;
+    ui = nullptr;
     qDebug() << "m_widget::~m_widget()";
 }
 
@@ -121,9 +123,12 @@ bool m_widget::startModel()
 
 QFont m_widget::IconFontFrom(const QString& path)
 {
+    // Every rebuilt window asks again; the file is registered once.
+    static QHash<QString, int> fontIds;
+    if (!fontIds.contains(path))
+        fontIds.insert(path, QFontDatabase::addApplicationFont(path));
     QFont font;
-    const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontIds.value(path));
     if (families.isEmpty())
         qWarning() << "icon font not loaded:" << path;
     else

@@ -6,8 +6,7 @@
 #include "EmulatedProcessor.h"
 
 namespace {
-template <typename Record>
-QByteArray bytesOf(const Record& record)
+template <typename Record> QByteArray bytesOf(const Record& record)
 {
     return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(Record)));
 }

@@ -34,8 +34,9 @@ double samplesFromShown(int unitMode, double shown)
     case delay_DoubleSpinBox_control::Milliseconds:
         return qMin(shown, kMaxMs) * kSamplesPerMs;
     case delay_DoubleSpinBox_control::Inches: {
+        // The speed of sound follows the typed number, not the clamped one.
         const double inches = qMin(shown, kMaxInches);
-        return inches * kSamplesPerMs / metresPerMs(inches == kMaxInches) / 3.2808 / 12;
+        return inches * kSamplesPerMs / metresPerMs(shown == kMaxInches) / 3.2808 / 12;
     }
     default:
         return shown;

@@ -101,5 +101,6 @@ double qvalue_doubleSpinBox_control::valueFromText(const QString& text) const
 // Codes outside the table (range ends, device data) show the nearest table entry.
 QString qvalue_doubleSpinBox_control::textFromValue(double value) const
 {
-    return SpinBoxSupport::formatNumber(locale(), qValueForCode(qRound(value)), 3);
+    return SpinBoxSupport::formatNumber(
+        locale(), qValueForCode(qRound(qBound<double>(kQCodeMin, value, kQCodeMax))), 3);
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 // One digital biquad section; H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2).
@@ -69,17 +67,4 @@ public:
     std::vector<double> highPassCurve;
     std::vector<double> lowPassCurve;
     std::vector<std::vector<double>> bandCurves;
-
-private:
-    // Arguments each curve was last computed from: an unchanged curve is not evaluated again.
-    using BandInputs = std::tuple<double, double, int>;
-    using FilterInputs = std::tuple<int, int, int>;
-    using SectionBuilder = FilterSections (*)(int freq, int type, int slope);
-
-    static void computeFilterCurve(const FilterInputs& inputs, SectionBuilder build,
-                                   std::optional<FilterInputs>& last, std::vector<double>& curve);
-
-    std::array<std::optional<BandInputs>, kBandCount> m_bandInputs;
-    std::optional<FilterInputs> m_highPassInputs;
-    std::optional<FilterInputs> m_lowPassInputs;
 };

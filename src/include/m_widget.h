@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdint>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -128,7 +129,7 @@ public:
     int m_selectedRow = 0;
     int m_selectedBand = 0;
     int m_markedBand = 0;
-    QPushButton* m_eqModeButton = nullptr;
+    QAbstractButton* m_eqModeButton = nullptr;
 
     QMenu* m_typeMenu = nullptr;
     QMenu* m_fileMenu = nullptr;

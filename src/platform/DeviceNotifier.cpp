@@ -36,6 +36,7 @@ DeviceNotifier::DeviceNotifier(QObject* parent) : QObject(parent), m_handles(new
 
 DeviceNotifier::~DeviceNotifier()
 {
+    delete m_socketNotifier;
     if (m_handles->monitor != nullptr)
         udev_monitor_unref(m_handles->monitor);
     if (m_handles->context != nullptr)
@@ -60,8 +61,8 @@ bool DeviceNotifier::registerForNotifications()
         m_handles->monitor = nullptr;
         return false;
     }
-    m_socketNotifier = new QSocketNotifier(udev_monitor_get_fd(m_handles->monitor),
-                                           QSocketNotifier::Read, this);
+    m_socketNotifier =
+        new QSocketNotifier(udev_monitor_get_fd(m_handles->monitor), QSocketNotifier::Read, this);
     connect(m_socketNotifier, &QSocketNotifier::activated, this, &DeviceNotifier::readMonitor);
     enumeratePresent();
     qDebug() << "注册成功";

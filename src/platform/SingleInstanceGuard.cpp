@@ -11,12 +11,21 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-SingleInstanceGuard::SingleInstanceGuard(const QString& name, const QString& directory)
+namespace {
+// The runtime directory is private to the user; without one, the user id keeps the name apart.
+QString lockFilePathFor(const QString& name)
 {
-    const QString dir = directory.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                            : directory;
-    m_path = QDir(dir).filePath(name + QStringLiteral(".lock"));
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(name + QStringLiteral(".lock"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("%1-%2.lock").arg(name).arg(::getuid()));
+}
+} // namespace
+
+SingleInstanceGuard::SingleInstanceGuard(const QString& name, const QString& directory)
+    : m_path(directory.isEmpty() ? lockFilePathFor(name)
+                                 : QDir(directory).filePath(name + QStringLiteral(".lock")))
+{
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()

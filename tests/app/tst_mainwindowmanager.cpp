@@ -70,6 +70,7 @@ private slots:
     void cleanup();
     void chooseLanguage_data();
     void chooseLanguage();
+    void firstStartStoresTheDerivedLanguage_data();
     void firstStartStoresTheDerivedLanguage();
     void storedLanguageIsUsed_data();
     void storedLanguageIsUsed();
@@ -80,7 +81,8 @@ private slots:
 void MainWindowManagerTest::initTestCase()
 {
     QScopedPointer<QSettings> settings(languageSettings());
-    QVERIFY2(settings->fileName().startsWith(QDir::currentPath()), qPrintable(settings->fileName()));
+    QVERIFY2(settings->fileName().startsWith(QDir::currentPath()),
+             qPrintable(settings->fileName()));
 }
 
 void MainWindowManagerTest::init()
@@ -109,8 +111,7 @@ void MainWindowManagerTest::chooseLanguage_data()
     QTest::newRow("missing, Simplified script in Hong Kong")
         << 0 << QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::HongKong) << 2;
     QTest::newRow("missing, China") << 0 << china << 1;
-    QTest::newRow("missing, Singapore") << 0 << QLocale(QLocale::Chinese, QLocale::Singapore)
-                                        << 1;
+    QTest::newRow("missing, Singapore") << 0 << QLocale(QLocale::Chinese, QLocale::Singapore) << 1;
     QTest::newRow("missing, German") << 0 << QLocale(QLocale::German, QLocale::Germany) << 3;
     QTest::newRow("missing, C") << 0 << QLocale::c() << 3;
     QTest::newRow("negative, China") << -4 << china << 1;
@@ -129,8 +130,19 @@ void MainWindowManagerTest::chooseLanguage()
     QCOMPARE(MainWindowManager::chooseLanguage(stored, system), language);
 }
 
+void MainWindowManagerTest::firstStartStoresTheDerivedLanguage_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("missing") << QVariant();
+    QTest::newRow("zero") << QVariant(0);
+    QTest::newRow("negative") << QVariant(-2);
+    QTest::newRow("not a number") << QVariant(QStringLiteral("abc"));
+}
+
 void MainWindowManagerTest::firstStartStoresTheDerivedLanguage()
 {
+    QFETCH(QVariant, stored);
+    storeLanguage(stored);
     const int expected = MainWindowManager::languageFromLocale(QLocale::system());
     MainWindowManager manager;
     QCOMPARE(storedLanguage().toInt(), expected);
@@ -142,18 +154,18 @@ void MainWindowManagerTest::storedLanguageIsUsed_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("language");
-    QTest::addColumn<bool>("catalogue");
-    QTest::newRow("Simplified") << QVariant(1) << 1 << true;
-    QTest::newRow("Traditional") << QVariant(2) << 2 << true;
-    QTest::newRow("English") << QVariant(3) << 3 << true;
-    QTest::newRow("above 3") << QVariant(9) << 9 << false;
+    QTest::addColumn<QString>("linkText");
+    QTest::newRow("Simplified") << QVariant(1) << 1 << "未连接";
+    QTest::newRow("Traditional") << QVariant(2) << 2 << "未連接";
+    QTest::newRow("English") << QVariant(3) << 3 << "Not Connected";
+    QTest::newRow("above 3: source texts") << QVariant(9) << 9 << "未连接";
 }
 
 void MainWindowManagerTest::storedLanguageIsUsed()
 {
     QFETCH(QVariant, stored);
     QFETCH(int, language);
-    QFETCH(bool, catalogue);
+    QFETCH(QString, linkText);
     storeLanguage(stored);
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
     MainWindowManager manager;
@@ -162,16 +174,16 @@ void MainWindowManagerTest::storedLanguageIsUsed()
     QCOMPARE(storedLanguage().toInt(), language);
     QVERIFY2(g_warnings.filter(QStringLiteral("Failed to load translation file")).isEmpty(),
              qPrintable(g_warnings.join(QLatin1Char('\n'))));
-    if (catalogue)
-        QVERIFY(!QCoreApplication::translate("m_widget", "未连接").isEmpty());
+    QCOMPARE(QCoreApplication::translate("MainWindow", "未连接"), linkText);
 }
 
 void MainWindowManagerTest::switchLeavesOneStartedWindow_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::newRow("Simplified to English") << 1 << 3;
-    QTest::newRow("English to Traditional") << 3 << 2;
+    QTest::addColumn<QString>("linkText");
+    QTest::newRow("Simplified to English") << 1 << 3 << "Not Connected";
+    QTest::newRow("English to Traditional") << 3 << 2 << "未連接";
 }
 
 // Run inside the event loop, where closing the last window would end the application.
@@ -179,6 +191,7 @@ void MainWindowManagerTest::switchLeavesOneStartedWindow()
 {
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(QString, linkText);
     storeLanguage(from);
     MainWindowManager manager;
     manager.showMainWindow();
@@ -206,6 +219,7 @@ void MainWindowManagerTest::switchLeavesOneStartedWindow()
     QCOMPARE(window->m_language, to);
     QVERIFY(window->m_model->m_running);
     QCOMPARE(storedLanguage().toInt(), to);
+    QCOMPARE(QCoreApplication::translate("MainWindow", "未连接"), linkText);
     QVERIFY(languageAction(window, to)->isChecked());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.contains(window->frameGeometry().topLeft()));

@@ -11,8 +11,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace {
 const char* const HoldArgument = "--hold-lock";
@@ -44,6 +44,7 @@ private slots:
     void interfaceNameFromHidId();
     void nodeEventsGiveOneNoticePerDevice();
     void unknownOrMalformedNodesGiveNoNotice();
+    void registrationIsRepeatable();
 };
 
 void PlatformTest::secondGuardIsRefused()
@@ -96,17 +97,20 @@ void PlatformTest::interfaceNameFromHidId_data()
     QTest::addColumn<QString>("hidId");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("name");
+    const auto row = [](const char* tag, const char* hidId, const char* serial, QString name) {
+        QTest::newRow(tag) << QString::fromLatin1(hidId) << QString::fromLatin1(serial) << name;
+    };
     const QString guid = QStringLiteral("{4d1e55b2-f16f-11cf-88cb-001111000030}");
-    QTest::newRow("processor") << "0003:00000483:00005750" << "3276385E3331"
-                               << "\\\\?\\HID#VID_0483&PID_5750#3276385E3331#" + guid;
-    QTest::newRow("lower-case hex, no serial")
-        << "0003:0000abcd:000000ef" << "" << "\\\\?\\HID#VID_ABCD&PID_00EF##" + guid;
-    QTest::newRow("serial with separator")
-        << "0003:00000483:00005750" << "A#B" << "\\\\?\\HID#VID_0483&PID_5750#A&B#" + guid;
-    QTest::newRow("two fields") << "0003:00000483" << "" << "";
-    QTest::newRow("not hex") << "0003:0000048G:00005750" << "" << "";
-    QTest::newRow("too wide") << "0003:00010483:00005750" << "" << "";
-    QTest::newRow("empty") << "" << "" << "";
+    row("processor", "0003:00000483:00005750", "3276385E3331",
+        "\\\\?\\HID#VID_0483&PID_5750#3276385E3331#" + guid);
+    row("lower-case hex, no serial", "0003:0000abcd:000000ef", "",
+        "\\\\?\\HID#VID_ABCD&PID_00EF##" + guid);
+    row("serial with separator", "0003:00000483:00005750", "A#B",
+        "\\\\?\\HID#VID_0483&PID_5750#A&B#" + guid);
+    row("two fields", "0003:00000483", "", QString());
+    row("not hex", "0003:0000048G:00005750", "", QString());
+    row("too wide", "0003:00010483:00005750", "", QString());
+    row("empty", "", "", QString());
 }
 
 void PlatformTest::interfaceNameFromHidId()
@@ -125,29 +129,30 @@ void PlatformTest::nodeEventsGiveOneNoticePerDevice()
     DeviceNotifier notifier;
     QSignalSpy arrived(&notifier, &DeviceNotifier::deviceArrived);
     QSignalSpy removed(&notifier, &DeviceNotifier::deviceRemoved);
-    const QString hidId = QStringLiteral("0003:00000483:00005750");
+    const auto add = [&notifier](const char* node) {
+        notifier.handleNodeEvent(QStringLiteral("add"), QLatin1String(node),
+                                 QStringLiteral("0003:00000483:00005750"), QStringLiteral("S1"));
+    };
+    const auto remove = [&notifier](const char* node) {
+        notifier.handleNodeEvent(QStringLiteral("remove"), QLatin1String(node), QString(),
+                                 QString());
+    };
     const QString name = DeviceNotifier::interfaceName(0x0483, 0x5750, QStringLiteral("S1"));
 
-    notifier.handleNodeEvent(QStringLiteral("add"), QStringLiteral("/sys/a/hidraw0"), hidId,
-                             QStringLiteral("S1"));
-    notifier.handleNodeEvent(QStringLiteral("add"), QStringLiteral("/sys/a/hidraw1"), hidId,
-                             QStringLiteral("S1"));
-    notifier.handleNodeEvent(QStringLiteral("add"), QStringLiteral("/sys/a/hidraw1"), hidId,
-                             QStringLiteral("S1"));
+    add("/sys/a/hidraw0");
+    add("/sys/a/hidraw1");
+    add("/sys/a/hidraw1");
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(arrived.at(0).at(0).toString(), name);
     QCOMPARE(name.split(QLatin1Char('#')).at(1), QStringLiteral("VID_0483&PID_5750"));
 
-    notifier.handleNodeEvent(QStringLiteral("remove"), QStringLiteral("/sys/a/hidraw0"),
-                             QString(), QString());
+    remove("/sys/a/hidraw0");
     QCOMPARE(removed.count(), 0);
-    notifier.handleNodeEvent(QStringLiteral("remove"), QStringLiteral("/sys/a/hidraw1"),
-                             QString(), QString());
+    remove("/sys/a/hidraw1");
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toString(), name);
 
-    notifier.handleNodeEvent(QStringLiteral("add"), QStringLiteral("/sys/a/hidraw0"), hidId,
-                             QStringLiteral("S1"));
+    add("/sys/a/hidraw0");
     QCOMPARE(arrived.count(), 2);
 }
 
@@ -156,8 +161,8 @@ void PlatformTest::unknownOrMalformedNodesGiveNoNotice()
     DeviceNotifier notifier;
     QSignalSpy arrived(&notifier, &DeviceNotifier::deviceArrived);
     QSignalSpy removed(&notifier, &DeviceNotifier::deviceRemoved);
-    notifier.handleNodeEvent(QStringLiteral("remove"), QStringLiteral("/sys/never-seen"),
-                             QString(), QString());
+    notifier.handleNodeEvent(QStringLiteral("remove"), QStringLiteral("/sys/never-seen"), QString(),
+                             QString());
     notifier.handleNodeEvent(QStringLiteral("add"), QStringLiteral("/sys/bad"),
                              QStringLiteral("garbage"), QString());
     notifier.handleNodeEvent(QStringLiteral("remove"), QStringLiteral("/sys/bad"), QString(),
@@ -166,6 +171,18 @@ void PlatformTest::unknownOrMalformedNodesGiveNoNotice()
                              QStringLiteral("0003:00000483:00005750"), QString());
     QCOMPARE(arrived.count(), 0);
     QCOMPARE(removed.count(), 0);
+}
+
+// Whether the system offers notices depends on the machine; either way the notifier
+// registers once and shuts down cleanly.
+void PlatformTest::registrationIsRepeatable()
+{
+    DeviceNotifier notifier;
+    QVERIFY(!notifier.isRegistered());
+    const bool registered = notifier.registerForNotifications();
+    QCOMPARE(notifier.isRegistered(), registered);
+    QCOMPARE(notifier.registerForNotifications(), registered);
+    QTest::qWait(20);
 }
 
 int main(int argc, char** argv)

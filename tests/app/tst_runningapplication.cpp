@@ -30,7 +30,7 @@ void RunningApplicationTest::holdsTheLockWhileRunning()
     application.setProcessEnvironment(environment);
     application.setWorkingDirectory(dir.path());
     application.setProcessChannelMode(QProcess::MergedChannels);
-    application.start(QStringLiteral(DSP_APP_BINARY), {});
+    application.start(QStringLiteral(DSP_APP_BINARY), QStringList());
     QVERIFY(application.waitForStarted());
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += application.readAll()).contains("m_widget()"), 30000);

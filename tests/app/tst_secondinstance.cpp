@@ -29,8 +29,8 @@ void answerNotices()
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
-        g_notice = {true,         box->windowTitle(),    box->text(),
-                    box->icon(),  box->standardButtons(), box->parentWidget()};
+        g_notice = {true,        box->windowTitle(),     box->text(),
+                    box->icon(), box->standardButtons(), box->parentWidget()};
         box->button(QMessageBox::Ok) != nullptr ? box->button(QMessageBox::Ok)->click()
                                                 : box->reject();
     });
@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     QFile::setPermissions(QString::fromLocal8Bit(runtime),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime);
-    SingleInstanceGuard other(QStringLiteral("DSP_X5TuneAppMutex"), QString::fromLocal8Bit(runtime));
+    SingleInstanceGuard other(QStringLiteral("DSP_X5TuneAppMutex"),
+                              QString::fromLocal8Bit(runtime));
     if (!other.tryAcquire() || !other.isHeld())
         return 2;
     SingletonApplication app(argc, argv);

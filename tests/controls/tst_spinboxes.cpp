@@ -196,6 +196,8 @@ void tst_SpinBoxes::doubleBoxTexts_data()
                                  << "x" << 295.0;
     QTest::newRow("q device code far out") << "q" << 60000.0 << "0.429"
                                            << "-3" << 295.0;
+    QTest::newRow("q code beyond int") << "q" << 1e10 << "0.429"
+                                       << "16.052" << 4.0;
     QTest::newRow("q negative code") << "q" << -7.0 << "16.052"
                                      << "0.5" << 260.0;
 }
@@ -260,7 +262,7 @@ void tst_SpinBoxes::delayFromText_data()
     QTest::newRow("cm full") << 0 << "692" << 960.0;
     QTest::newRow("cm beyond") << 0 << "700" << 960.0;
     QTest::newRow("inch full rounds") << 2 << "272" << 957.0;
-    QTest::newRow("inch beyond") << 2 << "300" << 957.0;
+    QTest::newRow("inch beyond") << 2 << "300" << 958.0;
     QTest::newRow("inch") << 2 << "13" << 46.0;
     QTest::newRow("negative keeps the value") << 1 << "-1" << 100.0;
     QTest::newRow("other mode") << 7 << "37" << 37.0;

@@ -87,6 +87,7 @@ private slots:
     void bandPeakIsItsGain();
     void higherQCodeIsWider();
     void totalIsSumOfPartsAfterUpdateOnly();
+    void updateOverwritesEveryCurve();
     void matchesComplexEvaluation();
     void hostileFieldsStayFinite_data();
     void hostileFieldsStayFinite();
@@ -249,6 +250,25 @@ void TestCurveEq::totalIsSumOfPartsAfterUpdateOnly()
     curve.computeHighPassCurve(300, 0, 7);
     curve.computeLowPassCurve(3000, 0, 7);
     QCOMPARE(curve.totalCurve, total);
+}
+
+// Nothing is kept between calls: unchanged fields still rewrite every curve.
+void TestCurveEq::updateOverwritesEveryCurve()
+{
+    CurveEq curve;
+    curve.bandGain[4] = 6.0;
+    setFilter(curve, HighPass, 100, 0, 3);
+    curve.updateCurves();
+    const CurveEq reference = curve;
+    for (std::vector<double>* values :
+         {&curve.bandCurves[4], &curve.bandCurves[5], &curve.highPassCurve, &curve.lowPassCurve}) {
+        std::fill(values->begin(), values->end(), 1.0);
+    }
+    curve.updateCurves();
+    QCOMPARE(curve.bandCurves, reference.bandCurves);
+    QCOMPARE(curve.highPassCurve, reference.highPassCurve);
+    QCOMPARE(curve.lowPassCurve, reference.lowPassCurve);
+    QCOMPARE(curve.totalCurve, reference.totalCurve);
 }
 
 // Random fields with a fixed seed on one object, so that changed and unchanged curves mix.

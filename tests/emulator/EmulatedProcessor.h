@@ -87,9 +87,9 @@ public:
     void corruptCheckNext(int n); // answer with a wrong check byte
     void dropAnswerNext(int n);   // no answer at all
     void delayAnswerNext(int n, int ms);
-    void shortReportNext(int n);  // the answer's first report comes as a short read (< 64)
+    void shortReportNext(int n); // the answer's first report comes as a short read (< 64)
     void answerWith(const QByteArray& rawFrame); // next answer is these bytes instead
-    void failWritesNext(int n);   // hid_write returns -1 for the next n reports
+    void failWritesNext(int n);                  // hid_write returns -1 for the next n reports
     void removeAfterFrames(int n); // detach once n more frames were received (n <= 0: never)
     // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked
     // (a shorter one comes as a short read).

@@ -4,7 +4,10 @@
 #include <hidapi.h>
 
 namespace {
-emu::EmulatedProcessor& processor() { return emu::EmulatedProcessor::instance(); }
+emu::EmulatedProcessor& processor()
+{
+    return emu::EmulatedProcessor::instance();
+}
 } // namespace
 
 extern "C" {

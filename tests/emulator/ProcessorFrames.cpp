@@ -7,7 +7,10 @@ namespace {
 const char HeaderBytes[4] = {char(0xA2), char(0xA2), char(0xA2), char(0xA3)};
 constexpr uint8_t EndByte = 0xAA;
 
-uint8_t byteAt(const QByteArray& bytes, int i) { return uint8_t(bytes.at(i)); }
+uint8_t byteAt(const QByteArray& bytes, int i)
+{
+    return uint8_t(bytes.at(i));
+}
 } // namespace
 
 bool startsWithHeader(const QByteArray& bytes)
@@ -53,9 +56,15 @@ bool parse(const QByteArray& frame, Request* request)
 QByteArray answer(uint8_t frameType, const Request& request, const QByteArray& payload)
 {
     QByteArray frame(HeaderBytes, sizeof HeaderBytes);
-    const char addressing[] = {char(frameType),       char(0x01),          char(request.userId),
-                               char(request.dataType), char(request.channel), char(request.piece),
-                               char(0),               char(0),             char(payload.size() & 0xFF),
+    const char addressing[] = {char(frameType),
+                               char(0x01),
+                               char(request.userId),
+                               char(request.dataType),
+                               char(request.channel),
+                               char(request.piece),
+                               char(0),
+                               char(0),
+                               char(payload.size() & 0xFF),
                                char(payload.size() >> 8)};
     frame.append(addressing, sizeof addressing);
     frame.append(payload);

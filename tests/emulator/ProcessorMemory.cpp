@@ -13,7 +13,8 @@ constexpr uint8_t SystemData = 4;
 constexpr uint8_t WholeRecord = 0xAB;
 constexpr uint8_t FactoryResetCommand = 0x77;
 
-enum Block : uint8_t {
+enum Block : uint8_t
+{
     StatusBlock = 0x03,
     GroupNameBlock = 0x86,
     IdentificationBlock = 0x88,
@@ -40,12 +41,24 @@ const SystemBlock* systemBlock(uint8_t id)
     return nullptr;
 }
 
-bool isFirmwareBlock(uint8_t id) { return (id >= 0xB0 && id <= 0xB3) || (id >= 0xE0 && id <= 0xE3); }
+bool isFirmwareBlock(uint8_t id)
+{
+    return (id >= 0xB0 && id <= 0xB3) || (id >= 0xE0 && id <= 0xE3);
+}
 
-bool isGroup(uint8_t userId) { return userId >= 1 && userId < ProcessorMemory::Groups; }
+bool isGroup(uint8_t userId)
+{
+    return userId >= 1 && userId < ProcessorMemory::Groups;
+}
 
-QByteArray correct(const Request& r) { return F::answer(F::Correct, r); }
-QByteArray refused(const Request& r) { return F::answer(F::Error, r); }
+QByteArray correct(const Request& r)
+{
+    return F::answer(F::Correct, r);
+}
+QByteArray refused(const Request& r)
+{
+    return F::answer(F::Error, r);
+}
 QByteArray data(const Request& r, const QByteArray& payload)
 {
     return F::answer(F::Data, r, payload);
@@ -115,8 +128,8 @@ QByteArray ProcessorMemory::read(const Request& r)
     if (r.piece != 0)
         return refused(r);
     // A recall: the group becomes the live record, which is answered.
-    QByteArray* live = r.dataType == OutputData ? outputRecord(r.channel, 0)
-                                                : inputRecord(r.channel, 0);
+    QByteArray* live =
+        r.dataType == OutputData ? outputRecord(r.channel, 0) : inputRecord(r.channel, 0);
     *live = *stored;
     return data(r, *live);
 }

@@ -43,8 +43,7 @@ QByteArray utf16le(const QString& text)
     return bytes;
 }
 
-QByteArray payload(const Status& status, const QVector<MusicFile>& files,
-                   const QByteArray& request)
+QByteArray payload(const Status& status, const QVector<MusicFile>& files, const QByteArray& request)
 {
     QByteArray bytes(FixedSize, '\0');
     bytes[0] = char(status.volume);

@@ -11,9 +11,15 @@
 using emu::EmulatedProcessor;
 
 namespace {
-EmulatedProcessor& device() { return EmulatedProcessor::instance(); }
+EmulatedProcessor& device()
+{
+    return EmulatedProcessor::instance();
+}
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 // Distinct non-zero bytes, so that a misplaced block shows.
 QByteArray pattern(int size, int seed)
@@ -58,8 +64,8 @@ Answer parse(const QByteArray& frame)
     a.channel = b[8];
     a.piece = b[9];
     a.payload = frame.mid(Frame::HeaderSize, length);
-    a.checkOk = FrameBuilder::checkByte(b, 4, 14 + length) == b[14 + length] &&
-                b[15 + length] == 0xAA;
+    a.checkOk =
+        FrameBuilder::checkByte(b, 4, 14 + length) == b[14 + length] && b[15 + length] == 0xAA;
     return a;
 }
 
@@ -204,7 +210,8 @@ void tst_emulator::readReturnsWhatWriteStored()
     Client c;
     const QByteArray payload = pattern(size, channel);
 
-    const QByteArray write = request(WriteRequest, user, DataType(dataType), channel, piece, payload);
+    const QByteArray write =
+        request(WriteRequest, user, DataType(dataType), channel, piece, payload);
     const Answer ack = c.exchange(write);
     verifyAnswer(ack, CorrectResponse, write);
     QVERIFY(ack.payload.isEmpty());
@@ -306,27 +313,27 @@ void tst_emulator::commands()
 {
     Client c;
     const QByteArray command = hex("a1 07 00 00 00 00 00 00 00 00 00 00");
-    QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, command))
-                 .frameType,
-             int(CorrectResponse));
+    QCOMPARE(
+        c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, command)).frameType,
+        int(CorrectResponse));
     QCOMPARE(device().lastPlayerCommand(), command);
 
     QVERIFY(!device().factoryResetReceived());
-    QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, FactoryResetBlock,
-                                FactoryResetCommand, QByteArray(8, '\0')))
+    QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, FactoryResetBlock, FactoryResetCommand,
+                                QByteArray(8, '\0')))
                  .frameType,
              int(CorrectResponse));
     QVERIFY(device().factoryResetReceived());
 
     const QByteArray chunk1 = pattern(48, 1), chunk2 = pattern(10, 2), chunk3 = pattern(48, 3);
     const QList<QPair<int, QByteArray>> transfer = {
-        {DspUpdateBegin1Block, {}},    {DspUpdateBegin2Block, {}},   {DspUpdateDataBlock, chunk1},
-        {DspUpdateDataBlock, chunk2},  {DspUpdateEndBlock, {}},      {ContrUpdateBegin1Block, {}},
-        {ContrUpdateBegin2Block, {}},  {ContrUpdateDataBlock, chunk3}, {ContrUpdateEndBlock, {}}};
+        {DspUpdateBegin1Block, {}},   {DspUpdateBegin2Block, {}},     {DspUpdateDataBlock, chunk1},
+        {DspUpdateDataBlock, chunk2}, {DspUpdateEndBlock, {}},        {ContrUpdateBegin1Block, {}},
+        {ContrUpdateBegin2Block, {}}, {ContrUpdateDataBlock, chunk3}, {ContrUpdateEndBlock, {}}};
     for (const auto& step : transfer)
-        QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, step.first, 0, step.second))
-                     .frameType,
-                 int(CorrectResponse));
+        QCOMPARE(
+            c.exchange(request(WriteRequest, 0, SystemData, step.first, 0, step.second)).frameType,
+            int(CorrectResponse));
     QCOMPARE(device().firmwareBytes(), chunk1 + chunk2 + chunk3);
 }
 
@@ -384,7 +391,8 @@ void tst_emulator::headerlessReportIsIgnored()
 void tst_emulator::errorAnswer()
 {
     Client c;
-    const QByteArray write = request(WriteRequest, 0, SystemData, SystemData1Block, 0, pattern(8, 1));
+    const QByteArray write =
+        request(WriteRequest, 0, SystemData, SystemData1Block, 0, pattern(8, 1));
     device().answerErrorNext(1);
     const Answer refused = c.exchange(write);
     verifyAnswer(refused, ErrorResponse, write);

@@ -46,8 +46,8 @@ struct Link
     }
     void queueRead(ChannelId block)
     {
-        queue.append(FrameBuilder::build(ReadRequest, LiveSettings, SystemData, block,
-                                         DataID(0), nullptr, 0));
+        queue.append(FrameBuilder::build(ReadRequest, LiveSettings, SystemData, block, DataID(0),
+                                         nullptr, 0));
     }
 };
 } // namespace
@@ -93,10 +93,9 @@ private slots:
         Link link;
         link.usb.startWork();
         const QByteArray record(296, char(0x5A));
-        link.queue.append(FrameBuilder::build(WriteRequest, LiveSettings, OutputData,
-                                              ChannelId(2), DataID(0),
-                                              reinterpret_cast<const uint8_t*>(record.constData()),
-                                              296));
+        link.queue.append(
+            FrameBuilder::build(WriteRequest, LiveSettings, OutputData, ChannelId(2), DataID(0),
+                                reinterpret_cast<const uint8_t*>(record.constData()), 296));
         const int before = device().reportsWritten();
         link.sending.startWork();
         QTRY_VERIFY_WITH_TIMEOUT(link.queue.isEmpty(), 5000);
@@ -160,8 +159,8 @@ private slots:
         QVERIFY(!usb.SendData(nullptr, 4));
         QVERIFY(!usb.SendData(&none, 0));
         QByteArray frame =
-            FrameBuilder::build(WriteRequest, LiveSettings, SystemData, SystemData3Block,
-                                DataID(0), reinterpret_cast<const uint8_t*>("ABCDEFGH"), 8);
+            FrameBuilder::build(WriteRequest, LiveSettings, SystemData, SystemData3Block, DataID(0),
+                                reinterpret_cast<const uint8_t*>("ABCDEFGH"), 8);
         device().clearLog();
         QVERIFY(usb.SendData(reinterpret_cast<uchar*>(frame.data()), uint(frame.size())));
         QVERIFY(device().waitForFrames(1, 2000));
@@ -193,7 +192,8 @@ private slots:
         uchar report[65] = {};
         std::memcpy(report + 1, frame.constData(), size_t(frame.size()));
         const QString text = UsbThread::reportLogText(report, 65);
-        QVERIFY(text.startsWith("00 a2 a2 a2 a3 b3 01 00 04 97 00 00 00 08 00 01 02 03 04 ** ** ** ** ** aa 00 "));
+        QVERIFY(text.startsWith(
+            "00 a2 a2 a2 a3 b3 01 00 04 97 00 00 00 08 00 01 02 03 04 ** ** ** ** ** aa 00 "));
         QCOMPARE(text.size(), 65 * 3);
         frame = FrameBuilder::build(WriteRequest, LiveSettings, SystemData, SystemData4Block,
                                     DataID(0), block, 8);

@@ -216,8 +216,7 @@ private slots:
                      qPrintable(line));
             if (line.startsWith("00 a2 a2 a2 a3 b3 01 00 04 97 ")) {
                 sawWrite = true;
-                QVERIFY2(line.contains(" ** ** ** ** ** aa "),
-                         qPrintable(line));
+                QVERIFY2(line.contains(" ** ** ** ** ** aa "), qPrintable(line));
             }
         }
         QVERIFY(sawWrite);

@@ -94,16 +94,22 @@ private slots:
         // An odd length takes the next byte, the lyrics length, as its last high byte.
         QTest::newRow("odd length") << QByteArray("A\0B\0C", 5) + QByteArray(1, 0) << 5 << "ABC"
                                     << "";
-        QTest::newRow("odd length, lyrics")
-            << QByteArray("A\0B\0C", 5) + QByteArray("\x04" "D\0E\0", 5) << 5
-            << QString::fromUtf16(u"AB\u0443") << "DE";
-        QTest::newRow("ends at unit 0") << QByteArray("A\0\0\0B\0", 6) + QByteArray(1, 0) << 6
-                                        << "A" << "";
-        QTest::newRow("title past the end") << QByteArray("A\0B\0", 4) << 40 << "AB" << "";
-        QTest::newRow("lyrics past the end")
-            << QByteArray("A\0", 2) + QByteArray("\x10" "x\0y", 4) << 2 << "A" << "xy";
-        QTest::newRow("title over 128 units") << utf16(QString(130, 'q')) + QByteArray(1, 0)
-                                              << 255 << QString(128, 'q') << "";
+        QTest::newRow("odd length, lyrics") << QByteArray("A\0B\0C", 5) + QByteArray("\x04"
+                                                                                     "D\0E\0",
+                                                                                     5)
+                                            << 5 << QString::fromUtf16(u"AB\u0443") << "DE";
+        QTest::newRow("ends at unit 0")
+            << QByteArray("A\0\0\0B\0", 6) + QByteArray(1, 0) << 6 << "A"
+            << "";
+        QTest::newRow("title past the end") << QByteArray("A\0B\0", 4) << 40 << "AB"
+                                            << "";
+        QTest::newRow("lyrics past the end") << QByteArray("A\0", 2) + QByteArray("\x10"
+                                                                                  "x\0y",
+                                                                                  4)
+                                             << 2 << "A"
+                                             << "xy";
+        QTest::newRow("title over 128 units")
+            << utf16(QString(130, 'q')) + QByteArray(1, 0) << 255 << QString(128, 'q') << "";
     }
 
     void statusTexts()
@@ -164,7 +170,8 @@ private slots:
         QTest::newRow("two-byte character at 16")
             << QString(15, 'a') + QString::fromUtf8("é") << QByteArray(15, 'a') + QByteArray(1, 0);
         QTest::newRow("three-byte characters")
-            << QString::fromUtf8("音效组名称六") << QString::fromUtf8("音效组名称").toUtf8() + QByteArray(1, 0);
+            << QString::fromUtf8("音效组名称六")
+            << QString::fromUtf8("音效组名称").toUtf8() + QByteArray(1, 0);
         QTest::newRow("short") << QString("Bass") << QByteArray("Bass") + QByteArray(12, 0);
     }
 

@@ -14,8 +14,7 @@ QByteArray outputWrite(int channel, int piece, uint8_t value)
 QByteArray systemWrite(ChannelId block, uint8_t value, UserId user = LiveSettings)
 {
     const uint8_t data[8] = {value};
-    return FrameBuilder::build(WriteRequest, user, SystemData, block, DataID(0), data,
-                               sizeof data);
+    return FrameBuilder::build(WriteRequest, user, SystemData, block, DataID(0), data, sizeof data);
 }
 
 } // namespace

@@ -13,7 +13,10 @@ void require(bool condition)
         std::abort();
 }
 
-bool idle(const FrameReassembler& r) { return r.m_expectedLength == 0 && r.m_rxBuffer.isEmpty(); }
+bool idle(const FrameReassembler& r)
+{
+    return r.m_expectedLength == 0 && r.m_rxBuffer.isEmpty();
+}
 
 void checkAfter(const FrameReassembler& r, FrameReassembler::Result result)
 {

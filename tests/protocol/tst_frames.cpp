@@ -7,7 +7,10 @@ using Result = FrameReassembler::Result;
 Q_DECLARE_METATYPE(FrameReassembler::Result)
 
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 QByteArray pattern(int size, int seed)
 {
@@ -17,12 +20,12 @@ QByteArray pattern(int size, int seed)
     return bytes;
 }
 
-QByteArray frame(int type, int user, int dataType, int channel, int piece, const QByteArray& payload)
+QByteArray frame(int type, int user, int dataType, int channel, int piece,
+                 const QByteArray& payload)
 {
-    return FrameBuilder::build(FrameType(type), UserId(user), DataType(dataType),
-                               ChannelId(channel), DataID(piece),
-                               reinterpret_cast<const uint8_t*>(payload.constData()),
-                               uint16_t(payload.size()));
+    return FrameBuilder::build(
+        FrameType(type), UserId(user), DataType(dataType), ChannelId(channel), DataID(piece),
+        reinterpret_cast<const uint8_t*>(payload.constData()), uint16_t(payload.size()));
 }
 
 // A frame as the device sends it: 64-byte reports, the last one padded with `fill`.
@@ -49,7 +52,10 @@ QByteArray storedPayload(const FrameReassembler& r, int size)
     return QByteArray(reinterpret_cast<const char*>(r.payload()), size);
 }
 
-bool idle(const FrameReassembler& r) { return r.m_expectedLength == 0 && r.m_rxBuffer.isEmpty(); }
+bool idle(const FrameReassembler& r)
+{
+    return r.m_expectedLength == 0 && r.m_rxBuffer.isEmpty();
+}
 } // namespace
 
 class tst_frames : public QObject
@@ -73,6 +79,7 @@ private slots:
     void frameKinds_data();
     void frameKinds();
     void resetDiscardsPartialFrame();
+    void emptyFrameOverTwoReports();
 };
 
 void tst_frames::build_data()
@@ -82,11 +89,10 @@ void tst_frames::build_data()
     QTest::newRow("identification read")
         << frame(ReadRequest, 0, SystemData, VersionBlock, 0, {})
         << QByteArray("a2 a2 a2 a3 b4 01 00 04 88 00 00 00 00 00 39 aa");
-    QTest::newRow("factory reset")
-        << frame(WriteRequest, 0, SystemData, FactoryResetBlock, FactoryResetCommand,
-                 QByteArray(8, '\0'))
-        << QByteArray("a2 a2 a2 a3 b3 01 00 04 89 77 00 00 08 00 "
-                      "00 00 00 00 00 00 00 00 40 aa");
+    QTest::newRow("factory reset") << frame(WriteRequest, 0, SystemData, FactoryResetBlock,
+                                            FactoryResetCommand, QByteArray(8, '\0'))
+                                   << QByteArray("a2 a2 a2 a3 b3 01 00 04 89 77 00 00 08 00 "
+                                                 "00 00 00 00 00 00 00 00 40 aa");
     QTest::newRow("status read asking for file 57")
         << frame(ReadRequest, 0, SystemData, LightDataBlock, 0, hex("a4 39 00"))
         << QByteArray("a2 a2 a2 a3 b4 01 00 04 03 00 00 00 03 00 a4 39 00 2c aa");
@@ -113,8 +119,8 @@ void tst_frames::build()
 
 void tst_frames::buildWithoutDataIsEmpty()
 {
-    QVERIFY(FrameBuilder::build(WriteRequest, LiveSettings, SystemData, SystemData1Block,
-                                DataID(0), nullptr, 8)
+    QVERIFY(FrameBuilder::build(WriteRequest, LiveSettings, SystemData, SystemData1Block, DataID(0),
+                                nullptr, 8)
                 .isEmpty());
     QCOMPARE(frame(WriteRequest, 0, SystemData, DspUpdateDataBlock, 0, pattern(48, 1)).size(), 64);
 }
@@ -128,7 +134,7 @@ void tst_frames::longReplyOverFiveReports()
     const QList<QByteArray> list = reports(reply);
     QCOMPARE(list.size(), 5);
     QCOMPARE(feed(r, list), (QList<Result>{Result::Pending, Result::Pending, Result::Pending,
-                                            Result::Pending, Result::Data}));
+                                           Result::Pending, Result::Data}));
     QCOMPARE(storedPayload(r, 296), record);
     QCOMPARE(int(r.lastHeader().frameType), int(DataResponse));
     QCOMPARE(int(r.lastHeader().dataType), int(OutputData));
@@ -160,7 +166,7 @@ void tst_frames::checkFailureDiscardsLongReply()
     reply[150] = char(reply.at(150) ^ 0x01);
     QList<QByteArray> list = reports(reply);
     QCOMPARE(feed(r, list), (QList<Result>{Result::Pending, Result::Pending, Result::Pending,
-                                            Result::Pending, Result::CheckFailed}));
+                                           Result::Pending, Result::CheckFailed}));
     QVERIFY(idle(r));
     QCOMPARE(storedPayload(r, 8), earlier);
 
@@ -289,6 +295,15 @@ void tst_frames::resetDiscardsPartialFrame()
     r.reset();
     QVERIFY(idle(r));
     QCOMPARE(r.addReport(list.last()), Result::Dropped);
+}
+
+void tst_frames::emptyFrameOverTwoReports()
+{
+    FrameReassembler r;
+    const QByteArray ack = frame(CorrectResponse, 0, SystemData, 0x90, 0, {});
+    QCOMPARE(r.addReport(ack.left(14)), Result::Pending);
+    QCOMPARE(r.addReport(ack.mid(14)), Result::Correct);
+    QVERIFY(idle(r));
 }
 
 QTEST_APPLESS_MAIN(tst_frames)

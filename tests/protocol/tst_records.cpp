@@ -4,8 +4,7 @@
 #include <cstring>
 
 namespace {
-template <typename Record>
-QByteArray bytesOf(const Record& record, int offset, int size)
+template <typename Record> QByteArray bytesOf(const Record& record, int offset, int size)
 {
     return QByteArray(reinterpret_cast<const char*>(&record) + offset, size);
 }
@@ -136,7 +135,7 @@ void tst_records::pieceIsOffsetOverEight()
 void tst_records::outputDefault()
 {
     const output o = DeviceDefaults::outputRecord();
-    const uint16_t freqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160, 200,
+    const uint16_t freqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
                                 250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
                                 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
     for (int i = 0; i < 31; ++i) {

@@ -25,18 +25,19 @@ const char* dataKindName(uint8_t dataType)
 
 FrameReassembler::Result FrameReassembler::addReport(const QByteArray& report)
 {
-    if (m_expectedLength == 0) {
+    // An empty buffer awaits a header; m_expectedLength alone cannot tell, as 0 is a valid length.
+    if (m_rxBuffer.isEmpty()) {
         if (!startsWithHeader(report))
             return Result::Dropped;
         const auto* bytes = reinterpret_cast<const uint8_t*>(report.constData());
-        const uint16_t length = uint16_t(bytes[Frame::LengthOffset] | (bytes[Frame::LengthOffset + 1] << 8));
+        const uint16_t length =
+            uint16_t(bytes[Frame::LengthOffset] | (bytes[Frame::LengthOffset + 1] << 8));
         if (length > Frame::MaxPayload) {
             qWarning() << "帧过长, 丢弃:" << length;
             reset();
             return Result::Oversize;
         }
         m_expectedLength = length;
-        m_rxBuffer.clear();
     }
     m_rxBuffer.append(report);
     if (m_rxBuffer.size() < m_expectedLength + Frame::Overhead)
@@ -48,7 +49,8 @@ FrameReassembler::Result FrameReassembler::completeFrame()
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(m_rxBuffer.constData());
     const int length = m_expectedLength;
-    const uint8_t check = FrameBuilder::checkByte(bytes, Frame::TypeOffset, Frame::HeaderSize + length);
+    const uint8_t check =
+        FrameBuilder::checkByte(bytes, Frame::TypeOffset, Frame::HeaderSize + length);
     Header header;
     header.frameType = bytes[Frame::TypeOffset];
     header.userId = bytes[Frame::UserOffset];

@@ -196,8 +196,8 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
         result = m_reassembler.addReport(data);
         header = m_reassembler.lastHeader();
         if (result == FrameReassembler::Result::Data)
-            payload = QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()),
-                                 header.length);
+            payload =
+                QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()), header.length);
     }
     switch (result) {
     case FrameReassembler::Result::CheckFailed:
@@ -207,7 +207,7 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
         emit sig_ErrorResponse(ErrorResponse);
         break;
     case FrameReassembler::Result::Data:
-        deliverPayload(header, payload);
+        deliverPayload(header, std::move(payload));
         emit sig_CorrectResponse();
         break;
     case FrameReassembler::Result::Correct:
@@ -225,7 +225,7 @@ void MessageModel::deliverPayload(const FrameReassembler::Header& header, QByteA
         std::lock_guard<std::mutex> lock(m_inboxMutex);
         m_inbox.append({header, std::move(payload)});
     }
-    QMetaObject::invokeMethod(this, &MessageModel::drainInbox, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "drainInbox", Qt::QueuedConnection);
 }
 
 void MessageModel::drainInbox()
@@ -531,16 +531,15 @@ void MessageModel::LoadDefaultData()
         slot_OutputMessageResponse(ch, reinterpret_cast<const uint8_t*>(&out), sizeof out);
     for (uint8_t ch = 0; ch < RecordLayout::ChannelCount; ++ch)
         slot_InputMessageResponse(ch, reinterpret_cast<uint8_t*>(&in), sizeof in);
-    for (ChannelId block : {SystemData1Block, SystemData3Block, SystemData4Block, SystemData5Block,
-                            SystemData2Block})
+    for (ChannelId block :
+         {SystemData1Block, SystemData3Block, SystemData4Block, SystemData5Block, SystemData2Block})
         slot_SystemMessageResponse(block, bytesOf(sys) + RecordLayout::systemBlockOffset(block),
                                    uint16_t(RecordLayout::systemBlockSize(block)), 0);
 }
 
 // ---- answers (GUI thread)
 
-void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* data,
-                                              uint16_t size)
+void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* data, uint16_t size)
 {
     if (!acceptRecord("输出数据", channelId, data, size, sizeof(output)))
         return;
@@ -753,7 +752,12 @@ void MessageModel::updateMusicFileList(uint16_t fileId, const QString& folder, c
     QJsonObject files = m_iniJson.value(QStringLiteral("Files")).toObject();
     const QJsonObject entry{{QStringLiteral("FileID"), int(fileId)},
                             {QStringLiteral("FileName"), name}};
-    enum { Unchanged, NewFile, NewFolder } change = Unchanged;
+    enum
+    {
+        Unchanged,
+        NewFile,
+        NewFolder
+    } change = Unchanged;
     if (!files.contains(folder)) {
         files.insert(folder, QJsonArray{entry});
         change = NewFolder;

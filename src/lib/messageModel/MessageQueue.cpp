@@ -62,7 +62,8 @@ void MessageQueue::removeMatching(uint8_t dataType, uint8_t channel, int piece)
     int counter = 0;
     for (auto it = m_list.begin(); it != m_list.end();) {
         const Message& m = *it;
-        const bool match = m.size > Frame::PieceOffset && m.data[Frame::DataTypeOffset] == dataType &&
+        const bool match = m.size > Frame::PieceOffset &&
+                           m.data[Frame::DataTypeOffset] == dataType &&
                            m.data[Frame::ChannelOffset] == channel &&
                            (piece < 0 || m.data[Frame::PieceOffset] == piece);
         if (match && counter == 1) {

@@ -114,10 +114,9 @@ void MessageSendingThread::sendHead()
     }
     qDebug() << "发送成功";
     m_failCount = 0;
-    const bool answered =
-        m_answered.wait_for(lock, std::chrono::seconds(m_timeoutSeconds),
-                            [this] { return m_answerFlag || m_stopRequested; }) &&
-        m_answerFlag;
+    const bool answered = m_answered.wait_for(lock, std::chrono::seconds(m_timeoutSeconds), [this] {
+        return m_answerFlag || m_stopRequested;
+    }) && m_answerFlag;
     const bool stopping = m_stopRequested;
     lock.unlock();
     emit sig_TimerStop();

@@ -34,7 +34,8 @@ qint64 steadyMs()
 bool isMaskedByte(const uchar* frame, int length, int i)
 {
     if (length < Frame::HeaderSize + 8 || std::memcmp(frame, Frame::Header, 4) != 0 ||
-        frame[Frame::DataTypeOffset] != SystemData || frame[Frame::ChannelOffset] != SystemData5Block)
+        frame[Frame::DataTypeOffset] != SystemData ||
+        frame[Frame::ChannelOffset] != SystemData5Block)
         return false;
     const int payload = frame[Frame::LengthOffset] | (frame[Frame::LengthOffset + 1] << 8);
     return (i >= Frame::HeaderSize + 4 && i < Frame::HeaderSize + 8) ||
@@ -65,14 +66,15 @@ QString UsbThread::reportLogText(const uchar* report, int length)
     return text;
 }
 
+// A running thread reopens the device itself; opening it here as well would race with it.
 void UsbThread::startWork()
 {
+    if (runFlag() && isRunning())
+        return;
     if (linkState() != 0 && !OpenUsb())
         return;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
-        if (m_running && isRunning())
-            return;
         m_running = true;
         m_wakeFlag = false;
     }

@@ -11,8 +11,7 @@ class FrameBuilder
 {
 public:
     static QByteArray build(FrameType frameType, UserId userId, DataType dataType,
-                            ChannelId channelId, DataID dataId, const uint8_t* data,
-                            uint16_t size);
+                            ChannelId channelId, DataID dataId, const uint8_t* data, uint16_t size);
     // XOR of bytes [from, to) of a frame.
     static uint8_t checkByte(const uint8_t* bytes, int from, int to);
 };

@@ -10,7 +10,8 @@
 class FrameReassembler
 {
 public:
-    enum class Result {
+    enum class Result
+    {
         Pending,     // more reports are needed
         Dropped,     // a header was awaited and the report has none
         CheckFailed, // wrong check byte: everything collected is thrown away

@@ -134,12 +134,14 @@ public slots:
     void slot_OutputMessageResponse(uint8_t channelId, const uint8_t* data, uint16_t size);
     void slot_InputMessageResponse(uint8_t channelId, uint8_t* data, uint16_t size);
 
+private slots:
+    void drainInbox();
+
 private:
     static constexpr int GroupInputChannels = 7; // inputs stored with a sound-effect group
 
     void loadFileList();
     void deliverPayload(const FrameReassembler::Header& header, QByteArray payload);
-    void drainInbox();
     void checkIdentification(const uint8_t* data, uint16_t size);
     void readGroup(UserId g, bool withInputs, DataID piece);
     void writeSystemBlock(ChannelId block, bool thin);

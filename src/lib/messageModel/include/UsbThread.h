@@ -60,7 +60,7 @@ private:
     bool m_wakeFlag = false;         // guarded by m_stateMutex
     uchar m_rxBuffer[64] = {};
     qint64 m_lastCheckMs = 0;
-    qint64 m_lastReportMs = 0;             // reading thread only, steady clock
+    qint64 m_lastReportMs = 0;            // reading thread only, steady clock
     std::atomic<qint64> m_lastWriteMs{0}; // steady clock
     hid_device_* m_handle = nullptr;
     int m_linkState = 1;
