@@ -42,3 +42,10 @@ QString InputSpinBox::textFromValue(int value) const
 {
     return QString::number(value) + QStringLiteral("Hz");
 }
+
+QValidator::State InputSpinBox::validate(QString& text, int& pos) const
+{
+    if (SpinBoxSupport::hasGroupSeparator(locale(), text))
+        return QValidator::Invalid;
+    return QSpinBox::validate(text, pos);
+}

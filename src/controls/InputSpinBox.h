@@ -13,6 +13,7 @@ public:
     explicit InputSpinBox(QWidget* parent = nullptr);
 
     void stepBy(int steps) override;
+    QValidator::State validate(QString& text, int& pos) const override;
     QString textFromValue(int value) const override;
 
     int m_lastValue = 0;

@@ -32,6 +32,11 @@ std::optional<double> readNumber(const QLocale& locale, const QString& text, con
     return value;
 }
 
+bool hasGroupSeparator(const QLocale& locale, const QString& text)
+{
+    return text.contains(locale.groupSeparator());
+}
+
 QString formatNumber(const QLocale& locale, double value, int decimals)
 {
     QLocale ungrouped = locale;

@@ -22,6 +22,10 @@ bool isEnterKey(const QKeyEvent* event);
 std::optional<double> readNumber(const QLocale& locale, const QString& text,
                                  const QString& unit = QString());
 
+// The toolkit's integer box drops group separators from typed text once its range reaches
+// 1000, so "1,5" would read as 15: the boxes refuse any text with a group separator.
+bool hasGroupSeparator(const QLocale& locale, const QString& text);
+
 // A number in the box's locale, never grouped.
 QString formatNumber(const QLocale& locale, double value, int decimals);
 

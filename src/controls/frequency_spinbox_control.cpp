@@ -43,3 +43,10 @@ void frequency_spinbox_control::stepBy(int steps)
 {
     emit editingFinished(value() + singleStep() * steps);
 }
+
+QValidator::State frequency_spinbox_control::validate(QString& text, int& pos) const
+{
+    if (SpinBoxSupport::hasGroupSeparator(locale(), text))
+        return QValidator::Invalid;
+    return QSpinBox::validate(text, pos);
+}

@@ -13,6 +13,7 @@ public:
     explicit frequency_spinbox_control(QWidget* parent = nullptr);
 
     void stepBy(int steps) override;
+    QValidator::State validate(QString& text, int& pos) const override;
 
     int m_lastValue = 0;
 

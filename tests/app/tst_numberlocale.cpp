@@ -1,4 +1,5 @@
 #include "SingletonApplication.h"
+#include "frequency_spinbox_control.h"
 
 #include <QDoubleSpinBox>
 #include <QLocale>
@@ -16,6 +17,8 @@ private slots:
     void formatting();
     void spinBoxes_data();
     void spinBoxes();
+    void wideIntegerBox_data();
+    void wideIntegerBox();
 };
 
 void NumberLocaleTest::initTestCase()
@@ -74,6 +77,26 @@ void NumberLocaleTest::spinBoxes()
     box.setDecimals(1);
     box.setValue(12.5);
     QCOMPARE(box.text(), QStringLiteral("12.5"));
+    int pos = 0;
+    QCOMPARE(box.validate(text, pos) == QValidator::Acceptable, acceptable);
+}
+
+void NumberLocaleTest::wideIntegerBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("plain") << "1500" << true;
+    QTest::newRow("comma") << "1,5" << false;
+    QTest::newRow("grouped") << "1,500" << false;
+}
+
+// A frequency box reaches 20000 Hz: the toolkit would read "1,5" there as 15.
+void NumberLocaleTest::wideIntegerBox()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+    frequency_spinbox_control box;
+    box.setRange(20, 20000);
     int pos = 0;
     QCOMPARE(box.validate(text, pos) == QValidator::Acceptable, acceptable);
 }

@@ -106,6 +106,14 @@ struct EmulatedProcessor::State
     {
         return attached && handles.count(device) && device->generation == generation;
     }
+    static QByteArray copyOf(const QByteArray* record) { return record ? *record : QByteArray(); }
+    static void store(QByteArray* record, const QByteArray& bytes)
+    {
+        if (record && bytes.size() == record->size())
+            *record = bytes;
+        else
+            qWarning() << "emulated processor: no such record, or not" << bytes.size() << "bytes";
+    }
     void detach();
     void collect(const QByteArray& report);
     void handleFrame(const QByteArray& frame);
@@ -282,35 +290,25 @@ void EmulatedProcessor::setSystemImage(const QByteArray& bytes)
 QByteArray EmulatedProcessor::outputRecord(int channel, int group) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    const QByteArray* record = d->memory.outputRecord(channel, group);
-    return record ? *record : QByteArray();
+    return d->copyOf(d->memory.outputRecord(channel, group));
 }
 
 void EmulatedProcessor::setOutputRecord(int channel, const QByteArray& bytes, int group)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    QByteArray* record = d->memory.outputRecord(channel, group);
-    if (record && bytes.size() == record->size())
-        *record = bytes;
-    else
-        qWarning() << "emulated processor: no output record" << channel << group << bytes.size();
+    d->store(d->memory.outputRecord(channel, group), bytes);
 }
 
 QByteArray EmulatedProcessor::inputRecord(int channel, int group) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    const QByteArray* record = d->memory.inputRecord(channel, group);
-    return record ? *record : QByteArray();
+    return d->copyOf(d->memory.inputRecord(channel, group));
 }
 
 void EmulatedProcessor::setInputRecord(int channel, const QByteArray& bytes, int group)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    QByteArray* record = d->memory.inputRecord(channel, group);
-    if (record && bytes.size() == record->size())
-        *record = bytes;
-    else
-        qWarning() << "emulated processor: no input record" << channel << group << bytes.size();
+    d->store(d->memory.inputRecord(channel, group), bytes);
 }
 
 QByteArray EmulatedProcessor::groupName(int group) const

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTextCodec>
 #include <QtTest>
 #include <atomic>
 
@@ -145,6 +146,62 @@ private slots:
         QTRY_COMPARE(progress.load(), 4);
         QCOMPARE(framesOf(WriteRequest, SystemData, SystemData3Block), 2);
         QCOMPARE(framesOf(WriteRequest, SystemData, SystemData4Block), 1);
+    }
+
+    void requestFrames()
+    {
+        QTextCodec* previous = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        MessageModel model("DSP-ZQV-12-V1.0.");
+        quietPolls(model);
+        QVERIFY(connectModel(model));
+        QTRY_VERIFY(model.m_queue.isEmpty());
+        device().clearLog();
+        model.FactoryReset();
+        model.WriteUserGroupData(UserGroup3, false);
+        model.SetUserGroupName(UserGroup2, QString(20, 'g'));
+        model.m_lightData.totalFiles = 0;
+        model.ReadLightData();
+        QTextCodec::setCodecForLocale(previous);
+        QVERIFY(device().waitForFrames(15, 10000));
+        const QList<QByteArray> frames = device().receivedFrames();
+        const QByteArray reset = frames.at(0);
+        QCOMPARE(reset.size(), 24);
+        QCOMPARE(reset.left(16).toHex(), QByteArray("a2a2a2a3b3010004897700000800") + "0000");
+        QCOMPARE(reset.mid(14, 8), QByteArray(8, 0));
+        QCOMPARE(uint8_t(reset.at(23)), uint8_t(0xAA));
+        for (int ch = 0; ch < 12; ++ch) {
+            const QByteArray f = frames.at(1 + ch);
+            QCOMPARE(f.size(), 312);
+            QCOMPARE(int(f.at(6)), 3);
+            QCOMPARE(int(f.at(8)), ch);
+            QCOMPARE(int(f.at(9)), 0);
+        }
+        QCOMPARE(frames.at(13).mid(14, 16), QByteArray(16, 'g'));
+        QCOMPARE(frames.at(14).size(), 16); // status poll without a file request
+        QTRY_COMPARE(device().groupName(2), QByteArray(16, 'g'));
+    }
+
+    // Three writes of one crossover while the first is in flight: two frames of that block
+    // wait, the last with the latest values.
+    void thinningWhileInFlight()
+    {
+        MessageModel model("DSP-ZQV-12-V1.0.");
+        quietPolls(model);
+        QVERIFY(connectModel(model));
+        QTRY_VERIFY(model.m_queue.isEmpty());
+        device().clearLog();
+        device().delayAnswerNext(1, 300);
+        for (uint16_t freq : {100, 200, 300}) {
+            model.m_outputs[5]->hFreq = freq;
+            model.WriteOutputData3(5);
+            if (freq == 100)
+                QVERIFY(device().waitForFrames(1, 5000));
+        }
+        QCOMPARE(model.m_queue.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(model.m_queue.isEmpty(), 5000);
+        QCOMPARE(framesOf(WriteRequest, OutputData, 5), 2);
+        QCOMPARE(device().outputRecord(5).mid(256, 2), QByteArray("\x2c\x01", 2));
     }
 
     void fourFailedWritesStopTheModel()

@@ -188,7 +188,7 @@ void UsbThread::run()
             continue;
         }
         const qint64 waited = now - m_lastCheckMs;
-        if (waited < CheckIntervalMs) {
+        if (!checkDue(now)) {
             pause(int(CheckIntervalMs - waited));
             continue;
         }
@@ -215,7 +215,7 @@ void UsbThread::readTurn(qint64 now)
                 report = QByteArray(reinterpret_cast<const char*>(m_rxBuffer), ReportBytes);
             } else if (count < 0) {
                 lost = true;
-            } else if (now - m_lastCheckMs >= CheckIntervalMs) {
+            } else if (checkDue(now)) {
                 m_lastCheckMs = now;
                 wchar_t serial[17] = {};
                 lost = hid_get_serial_number_string(m_handle, serial, 16) != 0;
@@ -236,6 +236,13 @@ void UsbThread::readTurn(qint64 now)
     if (count > 0)
         qWarning() << "USB短报文, 丢弃:" << count;
     pause(answerDue() ? HotPauseMs : IdlePauseMs);
+}
+
+// A clock set back counts as a due check, so the cadence never stalls.
+bool UsbThread::checkDue(qint64 now) const
+{
+    const qint64 waited = now - m_lastCheckMs;
+    return waited < 0 || waited >= CheckIntervalMs;
 }
 
 bool UsbThread::answerDue() const

@@ -48,6 +48,7 @@ private:
     bool runFlag() const;
     void closeHandle();
     void readTurn(qint64 now);
+    bool checkDue(qint64 now) const;
     bool answerDue() const;
     void pause(int ms);
     void wakeReader();
