@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp "$here"/resources/translations/*.ts "$work/"
-DSP_TS_DIR=$work bash "$here/tools/update_translations.sh" "$@" > /dev/null
+DSP_TS_DIR=$work DSP_NO_GLOSSARY=1 bash "$here/tools/update_translations.sh" "$@" > /dev/null
 if ! python3 "$here/tools/ts_tool.py" report "$work/EN.ts" "$work/zh_TW.ts"; then
     echo "Catalogues out of date: run tools/update_translations.sh, translate the entries above." >&2
     exit 1

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Collects the translatable texts of src/ into the three catalogues and lists the messages
-# of EN.ts and zh_TW.ts still to be translated by hand. zh_CN.ts shows the source texts,
-# so its new messages take their source text at once.
+# Collects the translatable texts of src/ into the three catalogues, translates new messages
+# of EN.ts and zh_TW.ts found in resources/translations/glossary.tsv and lists the ones still
+# to be translated by hand. zh_CN.ts shows the source texts, so its new messages take their
+# source text at once.
 #   tools/update_translations.sh [path to lupdate]
-# DSP_TS_DIR names another folder of catalogues to update (default resources/translations).
+# DSP_TS_DIR names another folder of catalogues to update (default resources/translations);
+# DSP_NO_GLOSSARY=1 leaves the glossary unused.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 lupdate=${1:-$(command -v lupdate || echo /usr/lib/qt5/bin/lupdate)}
@@ -18,6 +20,14 @@ run_lupdate() {
 run_lupdate en EN.ts
 run_lupdate zh_TW zh_TW.ts
 run_lupdate zh_CN zh_CN.ts
-python3 "$here/tools/ts_tool.py" fill-source "$ts/zh_CN.ts"
-run_lupdate zh_CN zh_CN.ts
-python3 "$here/tools/ts_tool.py" report "$ts/EN.ts" "$ts/zh_TW.ts" || true
+tool=$here/tools/ts_tool.py
+glossary=$here/resources/translations/glossary.tsv
+if [ -z "${DSP_NO_GLOSSARY:-}" ]; then
+    python3 "$tool" glossary "$glossary" 1 "$ts/EN.ts"
+    python3 "$tool" glossary "$glossary" 2 "$ts/zh_TW.ts"
+fi
+python3 "$tool" fill-source "$ts/zh_CN.ts"
+for lang in en:EN zh_TW:zh_TW zh_CN:zh_CN; do
+    run_lupdate "${lang%%:*}" "${lang#*:}.ts"
+done
+python3 "$tool" report "$ts/EN.ts" "$ts/zh_TW.ts" || true
