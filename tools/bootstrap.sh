@@ -7,7 +7,7 @@ mode=${1:-test}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 
-packages=(build-essential cmake ninja-build pkg-config git
+packages=(build-essential cmake ninja-build pkg-config git python3
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
     libqcustomplot-dev libhidapi-dev libudev-dev
     clang libclang-rt-14-dev libbenchmark-dev fonts-wqy-microhei)
