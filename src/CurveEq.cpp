@@ -7,6 +7,7 @@
 #include <cmath>
 
 static_assert(kEqBandCount == CurveEq::kBandCount, "one default frequency per band");
+static_assert(kSlopeOff == CurveEq::kSlopeOff, "one code for a filter that is off");
 
 namespace {
 
@@ -26,7 +27,7 @@ enum FilterType
     FilterTypeCount = 3
 };
 // Slope codes 0..7 have sections; 8 is off.
-constexpr int kSlopeCount = CurveEq::kSlopeOff;
+constexpr int kSectionSlopeCount = CurveEq::kSlopeOff;
 
 // Single-precision grid values, held as doubles.
 constexpr float kFrequencyGrid[CurveEq::kPointCount] = {
@@ -60,7 +61,7 @@ constexpr float kFrequencyGrid[CurveEq::kPointCount] = {
 };
 
 // Section parameters P0..P3 by slope code and filter type.
-constexpr double kSectionParams[kSlopeCount][FilterTypeCount][4] = {
+constexpr double kSectionParams[kSectionSlopeCount][FilterTypeCount][4] = {
     {{1}, {1}, {1}},
     {{1}, {0.70422535}, {0.70422535}},
     {{1, 0.70422535211}, {0.756, 0.72463768}, {1, 0.5}},
@@ -78,7 +79,7 @@ constexpr double kSectionParams[kSlopeCount][FilterTypeCount][4] = {
 };
 
 // Corner divisor of the Bessel high-pass by slope code; 0 = none.
-constexpr double kBesselHighPassDivisor[kSlopeCount] = {
+constexpr double kBesselHighPassDivisor[kSectionSlopeCount] = {
     0,          1.2683112435, 1.2854981442, 1.5006420029, 1.3854981442, 1.5554981442, 1.5554981442,
     1.679120141};
 
@@ -90,7 +91,7 @@ struct BesselLowPass
 };
 
 // Bessel low-pass by slope code 1..7 (index 0 unused).
-constexpr BesselLowPass kBesselLowPass[kSlopeCount] = {
+constexpr BesselLowPass kBesselLowPass[kSectionSlopeCount] = {
     {0, {}, {}},
     {1.3616541287, {1}, {0.3333333333}},
     {1.75567236868, {0.5693712514, 0.430628846}, {0.154812441, 0}},
@@ -143,7 +144,7 @@ double guarded(double a0)
 // Known type and slope codes 0..7; slope code 8 is off.
 bool hasSections(int type, int slope)
 {
-    return type >= 0 && type < FilterTypeCount && slope >= 0 && slope < kSlopeCount;
+    return type >= 0 && type < FilterTypeCount && slope >= 0 && slope < kSectionSlopeCount;
 }
 
 // Slope codes 0, 2, 4, 6 (6, 18, 30, 42 dB/oct) have a first-order section.

@@ -43,7 +43,6 @@ void storeLanguage(int index)
 MainWindowManager::MainWindowManager(QObject* parent) : QObject(parent)
 {
     const int language = chooseLanguage(storedLanguage(), QLocale::system());
-    m_translator = new QTranslator;
     switchLanguage(language, true);
     createMainWindow(language);
     QCoreApplication::processEvents();

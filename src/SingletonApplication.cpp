@@ -43,5 +43,4 @@ void SingletonApplication::applyStyleSheet(const QString& fileName)
     if (end >= 0)
         text.truncate(end);
     qApp->setStyleSheet(QString::fromUtf8(text));
-    file.close();
 }

@@ -87,8 +87,8 @@ def report(paths):
             if is_finished(message):
                 continue
             bad += 1
-            state = (message.find("translation").get("type") if message.find("translation")
-                     is not None else None) or "untranslated"
+            translation = message.find("translation")
+            state = (translation.get("type") if translation is not None else None) or "untranslated"
             source = message.findtext("source", "").replace("\n", "\\n")
             print(f"{os.path.basename(path)}: [{context}] \"{source}\": {state}")
     return 1 if bad else 0

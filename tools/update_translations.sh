@@ -12,14 +12,15 @@ lupdate=${1:-$(command -v lupdate || echo /usr/lib/qt5/bin/lupdate)}
 ts=${DSP_TS_DIR:-$here/resources/translations}
 cd "$here"
 
+# Each catalogue against the sources; run again at the end to write them back in lupdate's form.
 run_lupdate() {
-    "$lupdate" -silent -no-obsolete -locations none -source-language zh_CN \
-        -target-language "$1" src -ts "$ts/$2"
+    for catalogue in en:EN zh_TW:zh_TW zh_CN:zh_CN; do
+        "$lupdate" -silent -no-obsolete -locations none -source-language zh_CN \
+            -target-language "${catalogue%%:*}" src -ts "$ts/${catalogue#*:}.ts"
+    done
 }
 
-run_lupdate en EN.ts
-run_lupdate zh_TW zh_TW.ts
-run_lupdate zh_CN zh_CN.ts
+run_lupdate
 tool=$here/tools/ts_tool.py
 glossary=$here/resources/translations/glossary.tsv
 if [ -z "${DSP_NO_GLOSSARY:-}" ]; then
@@ -27,7 +28,5 @@ if [ -z "${DSP_NO_GLOSSARY:-}" ]; then
     python3 "$tool" glossary "$glossary" 2 "$ts/zh_TW.ts"
 fi
 python3 "$tool" fill-source "$ts/zh_CN.ts"
-for lang in en:EN zh_TW:zh_TW zh_CN:zh_CN; do
-    run_lupdate "${lang%%:*}" "${lang#*:}.ts"
-done
+run_lupdate
 python3 "$tool" report "$ts/EN.ts" "$ts/zh_TW.ts" || true

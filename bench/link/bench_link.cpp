@@ -99,6 +99,8 @@ int main(int argc, char** argv)
                         nullptr);
     waitFor([&] { return model.m_queue.isEmpty(); }, 5000);
     QThread::msleep(50);
+    // Signals of the identification still queued must not reach the counters below.
+    QCoreApplication::processEvents();
 
     std::mutex mutex;
     std::vector<Clock::time_point> answers, writes;

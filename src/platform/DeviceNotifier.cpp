@@ -30,6 +30,16 @@ struct DeviceNotifier::Handles
 {
     udev* context = nullptr;
     udev_monitor* monitor = nullptr;
+
+    void release()
+    {
+        if (monitor != nullptr)
+            udev_monitor_unref(monitor);
+        if (context != nullptr)
+            udev_unref(context);
+        monitor = nullptr;
+        context = nullptr;
+    }
 };
 
 DeviceNotifier::DeviceNotifier(QObject* parent) : QObject(parent), m_handles(new Handles) {}
@@ -37,10 +47,7 @@ DeviceNotifier::DeviceNotifier(QObject* parent) : QObject(parent), m_handles(new
 DeviceNotifier::~DeviceNotifier()
 {
     delete m_socketNotifier;
-    if (m_handles->monitor != nullptr)
-        udev_monitor_unref(m_handles->monitor);
-    if (m_handles->context != nullptr)
-        udev_unref(m_handles->context);
+    m_handles->release();
     delete m_handles;
 }
 
@@ -56,9 +63,7 @@ bool DeviceNotifier::registerForNotifications()
                                                         nullptr) < 0 ||
         udev_monitor_enable_receiving(m_handles->monitor) < 0) {
         qWarning() << "注册失败！";
-        if (m_handles->monitor != nullptr)
-            udev_monitor_unref(m_handles->monitor);
-        m_handles->monitor = nullptr;
+        m_handles->release();
         return false;
     }
     m_socketNotifier =

@@ -11,6 +11,12 @@
 using namespace linktest;
 
 namespace {
+void aimAtDevice(UsbThread& usb)
+{
+    usb.m_vendorId = 0x0483;
+    usb.m_productId = 0x5750;
+}
+
 // The two link threads with a one-second response time-out, answered by a reassembler in
 // the USB thread, without a model.
 struct Link
@@ -23,8 +29,7 @@ struct Link
 
     Link()
     {
-        usb.m_vendorId = 0x0483;
-        usb.m_productId = 0x5750;
+        aimAtDevice(usb);
         QObject::connect(
             &usb, &UsbThread::sig_DataReceived, &usb,
             [this](const QByteArray& report) {
@@ -62,8 +67,7 @@ private slots:
     void startWithDeviceConnectsAtOnce()
     {
         UsbThread usb;
-        usb.m_vendorId = 0x0483;
-        usb.m_productId = 0x5750;
+        aimAtDevice(usb);
         QSignalSpy connected(&usb, &UsbThread::sig_UsbConnect);
         QSignalSpy disconnected(&usb, &UsbThread::sig_UsbDisconnect);
         usb.startWork();
@@ -152,8 +156,7 @@ private slots:
     void sendDataPadsTheReport()
     {
         UsbThread usb;
-        usb.m_vendorId = 0x0483;
-        usb.m_productId = 0x5750;
+        aimAtDevice(usb);
         QVERIFY(usb.OpenUsb());
         uchar none = 0;
         QVERIFY(!usb.SendData(nullptr, 4));
@@ -171,8 +174,7 @@ private slots:
     void failedWriteClosesTheLink()
     {
         UsbThread usb;
-        usb.m_vendorId = 0x0483;
-        usb.m_productId = 0x5750;
+        aimAtDevice(usb);
         QVERIFY(usb.OpenUsb());
         QSignalSpy sendError(&usb, &UsbThread::sig_UsbSendError);
         device().failWritesNext(1);

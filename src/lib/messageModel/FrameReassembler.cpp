@@ -49,24 +49,24 @@ FrameReassembler::Result FrameReassembler::completeFrame()
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(m_rxBuffer.constData());
     const int length = m_expectedLength;
-    const uint8_t check =
-        FrameBuilder::checkByte(bytes, Frame::TypeOffset, Frame::HeaderSize + length);
-    Header header;
-    header.frameType = bytes[Frame::TypeOffset];
-    header.userId = bytes[Frame::UserOffset];
-    header.dataType = bytes[Frame::DataTypeOffset];
-    header.channelId = bytes[Frame::ChannelOffset];
-    header.dataId = bytes[Frame::PieceOffset];
-    header.length = uint16_t(length);
-    const bool checkOk = check == bytes[Frame::HeaderSize + length];
-    if (checkOk && header.frameType == DataResponse && isKnownDataType(header.dataType))
-        std::memcpy(m_payload, bytes + Frame::HeaderSize, size_t(length));
-    reset();
-    if (!checkOk) {
+    if (FrameBuilder::checkByte(bytes, Frame::TypeOffset, Frame::HeaderSize + length) !=
+        bytes[Frame::HeaderSize + length]) {
+        reset();
         qDebug() << "校验";
         return Result::CheckFailed;
     }
-    m_lastHeader = header;
+    m_lastHeader =
+        Header{bytes[Frame::TypeOffset],    bytes[Frame::UserOffset],  bytes[Frame::DataTypeOffset],
+               bytes[Frame::ChannelOffset], bytes[Frame::PieceOffset], uint16_t(length)};
+    const Result result = classify(m_lastHeader);
+    if (result == Result::Data)
+        std::memcpy(m_payload, bytes + Frame::HeaderSize, size_t(length));
+    reset();
+    return result;
+}
+
+FrameReassembler::Result FrameReassembler::classify(const Header& header)
+{
     switch (header.frameType) {
     case ErrorResponse:
         qDebug() << "错误回应";

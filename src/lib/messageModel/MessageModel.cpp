@@ -789,8 +789,6 @@ void MessageModel::updateMusicFileList(uint16_t fileId, const QString& folder, c
 
 int MessageModel::find_DirIndex_by_id(int id)
 {
-    if (!m_iniJson.contains(QStringLiteral("Files")))
-        return -1;
     const QJsonObject files = m_iniJson.value(QStringLiteral("Files")).toObject();
     int index = 0;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++index) {

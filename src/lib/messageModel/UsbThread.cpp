@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -31,15 +32,11 @@ qint64 steadyMs()
 
 // The lock number (system block 151, payload bytes 4..7) and the check byte that would
 // give away part of it are shown as "**".
-bool isMaskedByte(const uchar* frame, int length, int i)
+bool carriesLockNumber(const uchar* frame, int length)
 {
-    if (length < Frame::HeaderSize + 8 || std::memcmp(frame, Frame::Header, 4) != 0 ||
-        frame[Frame::DataTypeOffset] != SystemData ||
-        frame[Frame::ChannelOffset] != SystemData5Block)
-        return false;
-    const int payload = frame[Frame::LengthOffset] | (frame[Frame::LengthOffset + 1] << 8);
-    return (i >= Frame::HeaderSize + 4 && i < Frame::HeaderSize + 8) ||
-           i == Frame::HeaderSize + payload;
+    return length >= Frame::HeaderSize + 8 && std::memcmp(frame, Frame::Header, 4) == 0 &&
+           frame[Frame::DataTypeOffset] == SystemData &&
+           frame[Frame::ChannelOffset] == SystemData5Block;
 }
 } // namespace
 
@@ -54,11 +51,17 @@ UsbThread::~UsbThread()
 
 QString UsbThread::reportLogText(const uchar* report, int length)
 {
+    const uchar* frame = report + 1;
+    const bool masked = carriesLockNumber(frame, length - 1);
+    const int checkAt = masked ? Frame::HeaderSize + (frame[Frame::LengthOffset] |
+                                                      (frame[Frame::LengthOffset + 1] << 8))
+                               : -1;
     QString text;
     text.reserve(length * 3);
-    const uchar* frame = report + 1;
     for (int i = 0; i < length; ++i) {
-        if (i > 0 && isMaskedByte(frame, length - 1, i - 1))
+        const int at = i - 1; // index in the frame
+        if (masked &&
+            ((at >= Frame::HeaderSize + 4 && at < Frame::HeaderSize + 8) || at == checkAt))
             text += QStringLiteral("** ");
         else
             text += QStringLiteral("%1 ").arg(report[i], 2, 16, QLatin1Char('0'));
@@ -155,7 +158,9 @@ bool UsbThread::SendData(uchar* data, uint length)
         written = hid_write(m_handle, report, sizeof report);
     }
     wakeReader();
-    qDebug().noquote() << reportLogText(report, sizeof report);
+    // The text is built only when debug lines are shown: this runs for every report.
+    if (QLoggingCategory::defaultCategory()->isDebugEnabled())
+        qDebug().noquote() << reportLogText(report, sizeof report);
     if (written == -1) {
         setLinkState(1);
         emit sig_UsbSendError();

@@ -45,6 +45,7 @@ public:
 
 private:
     Result completeFrame();
+    static Result classify(const Header& header);
 
     Header m_lastHeader;
 };
