@@ -22,6 +22,12 @@ void SingletonApplication::enableHighDpi()
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
+void SingletonApplication::skipOpenGl()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 void SingletonApplication::useNumberLocale()
 {
     QLocale locale(QLocale::English, QLocale::Indonesia);

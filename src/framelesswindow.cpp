@@ -1,5 +1,6 @@
 #include "framelesswindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -166,7 +167,11 @@ bool CFramelessWindow::handleMousePress(QMouseEvent* event)
         return true;
     }
     if (area == FramelessHitTest::Area::Caption) {
-        beginMove(globalPos);
+        // The move starts once the pointer travels: a window manager that takes the pointer
+        // for a system move would swallow the second click of a double click.
+        m_dragMode = DragMode::PendingMove;
+        m_dragStartGlobal = globalPos;
+        m_dragStartGeometry = geometry();
         return true;
     }
     return false;
@@ -182,6 +187,14 @@ bool CFramelessWindow::handleMouseMove(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton)) {
         m_dragMode = DragMode::None;
         return false;
+    }
+    if (m_dragMode == DragMode::PendingMove) {
+        const QPoint travel = event->globalPos() - m_dragStartGlobal;
+        if (travel.manhattanLength() < QApplication::startDragDistance())
+            return true;
+        beginMove();
+        if (m_dragMode != DragMode::Move)
+            return true;
     }
     dragTo(event->globalPos());
     return true;
@@ -208,13 +221,12 @@ bool CFramelessWindow::handleDoubleClick(QMouseEvent* event)
     return true;
 }
 
-void CFramelessWindow::beginMove(const QPoint& globalPos)
+// The system moves the window where it can; elsewhere the window follows the pointer from
+// where it was pressed.
+void CFramelessWindow::beginMove()
 {
-    if (windowHandle()->startSystemMove() || isMaximized() || isFullScreen())
-        return;
-    m_dragMode = DragMode::Move;
-    m_dragStartGlobal = globalPos;
-    m_dragStartGeometry = geometry();
+    const bool systemMove = windowHandle()->startSystemMove();
+    m_dragMode = systemMove || isMaximized() || isFullScreen() ? DragMode::None : DragMode::Move;
 }
 
 void CFramelessWindow::beginResize(FramelessHitTest::Area area, const QPoint& globalPos)

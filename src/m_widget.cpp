@@ -350,6 +350,10 @@ void m_widget::on_LinkButton_clicked()
         emit m_progressDialog->sig_Stop();
         return;
     }
+    // A disabled button passes its focus on to the next widget, the volume box: the window
+    // keeps it instead, so that arrow keys change nothing.
+    if (ui->LinkButton->hasFocus())
+        setFocus();
     ui->LinkButton->setEnabled(false);
     ui->LinkButton->setChecked(false);
     ui->LinkButton->setText(tr("连接中..."));

@@ -38,6 +38,7 @@ void attachEmulatedProcessor()
 int main(int argc, char* argv[])
 {
     SingletonApplication::enableHighDpi();
+    SingletonApplication::skipOpenGl();
     SingletonApplication app(argc, argv);
     if (app.alreadyRunning())
         return 1;

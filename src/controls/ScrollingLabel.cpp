@@ -26,6 +26,9 @@ void ScrollingLabel::advanceScroll()
     const int textWidth = fontMetrics().boundingRect(text()).width();
     const int labelWidth = width();
     if (textWidth < labelWidth) {
+        // A text that fits stands still: nothing to repaint once it is back at the start.
+        if (m_scrollOffset == 0)
+            return;
         m_scrollOffset = 0;
     } else if (!m_scrollBack) {
         m_scrollOffset += kStep;

@@ -4,7 +4,10 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QtMath>
+
+#include <cmath>
 
 namespace {
 
@@ -14,8 +17,8 @@ constexpr double kMaxMs = 20;
 constexpr double kMaxCm = 692;
 constexpr double kMaxInches = 272;
 
-// Speed of sound for the inch conversion; the full delay uses a slightly higher one so that
-// it reads as the largest inch value.
+// Speed of sound for the inch text; the full delay uses a slightly higher one so that it reads
+// as the largest inch value.
 float soundSpeed(bool fullDelay)
 {
     return fullDelay ? 331.4f : 331.0f;
@@ -26,21 +29,52 @@ double metresPerMs(bool fullDelay)
     return (soundSpeed(fullDelay) + 15) / 1000;
 }
 
+QString delayText(int unitMode, double value, const QLocale& locale)
+{
+    const int samples = int(value);
+    const double ms = samples / kSamplesPerMs;
+    switch (unitMode) {
+    case delay_DoubleSpinBox_control::Centimetres:
+        return QString::number(int(ms * 0.346 * 100));
+    case delay_DoubleSpinBox_control::Milliseconds:
+        return SpinBoxSupport::formatNumber(locale, ms, 3);
+    case delay_DoubleSpinBox_control::Inches:
+        return QString::number(int(metresPerMs(samples == kMaxDelay) * ms * 3.2808 * 12));
+    default:
+        return SpinBoxSupport::formatNumber(locale, value, 0);
+    }
+}
+
+// The largest number of each unit stands for the full delay.
 double samplesFromShown(int unitMode, double shown)
 {
     switch (unitMode) {
     case delay_DoubleSpinBox_control::Centimetres:
-        return qMin(shown, kMaxCm) * kSamplesPerMs / 0.346 / 100;
+        return shown >= kMaxCm ? kMaxDelay : shown * kSamplesPerMs / 0.346 / 100;
     case delay_DoubleSpinBox_control::Milliseconds:
-        return qMin(shown, kMaxMs) * kSamplesPerMs;
-    case delay_DoubleSpinBox_control::Inches: {
-        // The speed of sound follows the typed number, not the clamped one.
-        const double inches = qMin(shown, kMaxInches);
-        return inches * kSamplesPerMs / metresPerMs(shown == kMaxInches) / 3.2808 / 12;
-    }
+        return shown >= kMaxMs ? kMaxDelay : shown * kSamplesPerMs;
+    case delay_DoubleSpinBox_control::Inches:
+        return shown >= kMaxInches ? kMaxDelay
+                                   : shown * kSamplesPerMs / metresPerMs(false) / 3.2808 / 12;
     default:
         return shown;
     }
+}
+
+// The whole sample count nearest to samples whose text reads as shown, so that typing a text
+// the box shows keeps it; a shown step spans at most four samples (inches).
+double nearestShowing(int unitMode, double shown, double samples, const QLocale& locale)
+{
+    const int first = qMax(0, int(std::floor(samples)) - 4);
+    const int last = qMin(int(kMaxDelay), int(std::ceil(samples)) + 4);
+    int best = -1;
+    for (int n = first; n <= last; ++n) {
+        if (SpinBoxSupport::readNumber(locale, delayText(unitMode, n, locale)) != shown)
+            continue;
+        if (best < 0 || qAbs(n - samples) < qAbs(best - samples))
+            best = n;
+    }
+    return best >= 0 ? best : qRound(samples);
 }
 
 } // namespace
@@ -86,25 +120,14 @@ void delay_DoubleSpinBox_control::stepBy(int steps)
 // A negative entry or one beyond the full delay keeps the current value.
 double delay_DoubleSpinBox_control::valueFromText(const QString& text) const
 {
-    const double samples =
-        samplesFromShown(m_unitMode, SpinBoxSupport::readNumber(locale(), text).value_or(0));
+    const double shown = SpinBoxSupport::readNumber(locale(), text).value_or(0);
+    const double samples = samplesFromShown(m_unitMode, shown);
     if (samples < 0 || samples > kMaxDelay)
         return value();
-    return qRound(samples);
+    return nearestShowing(m_unitMode, shown, samples, locale());
 }
 
 QString delay_DoubleSpinBox_control::textFromValue(double value) const
 {
-    const int samples = int(value);
-    const double ms = samples / kSamplesPerMs;
-    switch (m_unitMode) {
-    case Centimetres:
-        return QString::number(int(ms * 0.346 * 100));
-    case Milliseconds:
-        return SpinBoxSupport::formatNumber(locale(), ms, 3);
-    case Inches:
-        return QString::number(int(metresPerMs(samples == kMaxDelay) * ms * 3.2808 * 12));
-    default:
-        return SpinBoxSupport::formatNumber(locale(), value, 0);
-    }
+    return delayText(m_unitMode, value, locale());
 }

@@ -17,6 +17,9 @@ public:
 
     // Set before the application object exists.
     static void enableHighDpi();
+    // Nothing draws with OpenGL, so the X11 platform need not load a GL driver; a user's own
+    // choice of GL integration stays. Set before the application object exists.
+    static void skipOpenGl();
     // '.' as decimal point and no group separators, whatever the system locale.
     static void useNumberLocale();
     static void applyStyleSheet(const QString& fileName);

@@ -51,6 +51,7 @@ private:
     enum class DragMode
     {
         None,
+        PendingMove,
         Move,
         Resize
     };
@@ -62,7 +63,7 @@ private:
     bool handleMouseMove(QMouseEvent* event);
     bool handleMouseRelease();
     bool handleDoubleClick(QMouseEvent* event);
-    void beginMove(const QPoint& globalPos);
+    void beginMove();
     void beginResize(FramelessHitTest::Area area, const QPoint& globalPos);
     void dragTo(const QPoint& globalPos);
     void updateHoverCursor(const QPoint& globalPos);

@@ -17,6 +17,27 @@
 
 namespace {
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget* widget, int* paints) : m_paints(paints)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int* m_paints;
+};
+
 // Answers the next question box with the given button and remembers what it asked.
 class QuestionAnswerer : public QObject
 {
@@ -76,6 +97,7 @@ private slots:
 
     void clickLabelAndSlider();
     void scrollingLabelSwings();
+    void scrollingLabelRepaintsOnlyWhileMoving();
     void resizableImageLabelFitsPicture();
 };
 
@@ -349,6 +371,38 @@ void tst_SmallWidgets::scrollingLabelSwings()
     label.advanceScroll();
     QCOMPARE(label.scrollOffset(), 0);
     label.advanceScroll();
+    QCOMPARE(label.scrollOffset(), 0);
+}
+
+void tst_SmallWidgets::scrollingLabelRepaintsOnlyWhileMoving()
+{
+    ScrollingLabel label;
+    label.setText(QStringLiteral("Intro.mp3"));
+    label.resize(label.fontMetrics().boundingRect(label.text()).width() + 20, 20);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QCoreApplication::processEvents();
+    int paints = 0;
+    PaintCounter counter(&label, &paints);
+    const auto ticks = [&label](int count) {
+        for (int tick = 0; tick < count; ++tick) {
+            label.advanceScroll();
+            QCoreApplication::processEvents();
+        }
+    };
+
+    ticks(3);
+    QCOMPARE(paints, 0);
+    label.setText(QStringLiteral("A long title of the playing file that does not fit"));
+    QCoreApplication::processEvents();
+    paints = 0;
+    ticks(3);
+    QVERIFY(paints >= 3); // the label's own timer may tick as well
+    label.setText(QStringLiteral("Intro.mp3"));
+    QCoreApplication::processEvents();
+    paints = 0;
+    ticks(3);
+    QCOMPARE(paints, 1); // back at the start once, then still
     QCOMPARE(label.scrollOffset(), 0);
 }
 

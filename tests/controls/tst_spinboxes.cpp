@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -114,6 +115,8 @@ private slots:
     void delayFromText_data();
     void delayFromText();
     void shownTextsGiveTheirValueBack();
+    void shownDelayTextsStayWhenRetyped_data();
+    void shownDelayTextsStayWhenRetyped();
     void integerBoxTexts();
     void shutdownDelayTexts();
 
@@ -261,9 +264,11 @@ void tst_SpinBoxes::delayFromText_data()
     QTest::newRow("cm") << 0 << "346" << 480.0;
     QTest::newRow("cm full") << 0 << "692" << 960.0;
     QTest::newRow("cm beyond") << 0 << "700" << 960.0;
-    QTest::newRow("inch full rounds") << 2 << "272" << 957.0;
-    QTest::newRow("inch beyond") << 2 << "300" << 958.0;
+    QTest::newRow("cm shown by a later sample") << 0 << "3" << 5.0;
+    QTest::newRow("inch full") << 2 << "272" << 960.0;
+    QTest::newRow("inch beyond") << 2 << "300" << 960.0;
     QTest::newRow("inch") << 2 << "13" << 46.0;
+    QTest::newRow("inch between shown steps") << 2 << "13.5" << 48.0;
     QTest::newRow("negative keeps the value") << 1 << "-1" << 100.0;
     QTest::newRow("other mode") << 7 << "37" << 37.0;
     QTest::newRow("other mode beyond keeps the value") << 7 << "1000" << 100.0;
@@ -301,6 +306,31 @@ void tst_SpinBoxes::shownTextsGiveTheirValueBack()
     delay_DoubleSpinBox_control delay;
     for (int v = 0; v <= 960; ++v)
         QCOMPARE(delay.valueFromText(delay.textFromValue(v)), double(v));
+}
+
+void tst_SpinBoxes::shownDelayTextsStayWhenRetyped_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("centimetres") << int(delay_DoubleSpinBox_control::Centimetres);
+    QTest::newRow("milliseconds") << int(delay_DoubleSpinBox_control::Milliseconds);
+    QTest::newRow("inches") << int(delay_DoubleSpinBox_control::Inches);
+}
+
+// Several raw delays share one centimetre or inch text: retyping it gives a whole raw delay
+// that shows the same text.
+void tst_SpinBoxes::shownDelayTextsStayWhenRetyped()
+{
+    QFETCH(int, mode);
+    delay_DoubleSpinBox_control box;
+    box.setRange(0, 960);
+    box.setDecimals(3);
+    box.m_unitMode = mode;
+    for (int raw = 0; raw <= 960; ++raw) {
+        const QString text = box.textFromValue(raw);
+        const double typed = box.valueFromText(text);
+        QVERIFY2(typed == std::floor(typed), qPrintable(text));
+        QCOMPARE(box.textFromValue(typed), text);
+    }
 }
 
 void tst_SpinBoxes::integerBoxTexts()

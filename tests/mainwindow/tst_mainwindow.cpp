@@ -104,6 +104,7 @@ private slots:
 
     void linkButtonStates();
     void linkButtonWithoutDevice();
+    void linkButtonLeavesFocusOffTheVolume();
     void readOutFrames();
     void connectResetsPanels();
     void wrongIdentification();
@@ -430,6 +431,27 @@ void tst_mainwindow::linkButtonWithoutDevice()
     QVERIFY(w.ui->LinkButton->isEnabled());
     QVERIFY(!w.ui->LinkButton->isChecked());
     QCOMPARE(w.ui->LinkButton->text(), QStringLiteral("未连接"));
+}
+
+// The link button is disabled while it connects; the focus must not move on to the volume.
+void tst_mainwindow::linkButtonLeavesFocusOffTheVolume()
+{
+    m_widget w(1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const double volume = w.ui->Main_Vol_SpinBox->value();
+    const auto focusIsFine = [&w] {
+        return w.focusWidget() == &w || w.focusWidget() == w.ui->LinkButton;
+    };
+    QTest::mouseClick(w.ui->LinkButton, Qt::LeftButton);
+    QVERIFY(!w.ui->LinkButton->isEnabled());
+    QVERIFY2(focusIsFine(), qPrintable(w.focusWidget()->objectName()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(w.ui->LinkButton->isChecked(), 10000);
+    QVERIFY2(focusIsFine(), qPrintable(w.focusWidget()->objectName()));
+    QTest::keyClick(w.focusWidget(), Qt::Key_Up);
+    QCOMPARE(w.ui->Main_Vol_SpinBox->value(), volume);
 }
 
 void tst_mainwindow::readOutFrames()

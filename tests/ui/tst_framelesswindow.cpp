@@ -1,5 +1,6 @@
 #include "CaptionedWindow.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -19,6 +20,7 @@ private slots:
     void hitTest();
     void pressOnCaption_data();
     void pressOnCaption();
+    void captionMovesOnlyBeyondDragDistance();
     void resizeFromBorder_data();
     void resizeFromBorder();
     void hoverShowsResizeCursor();
@@ -137,6 +139,20 @@ void tst_FramelessWindow::pressOnCaption()
     QTRY_COMPARE(m_window->pos(), expected);
     QCOMPARE(m_window->size(), QSize(400, 300));
     QCOMPARE(pressed.count(), target == "button" ? 1 : 0);
+}
+
+// A double click must reach the window: the move waits until the pointer travels.
+void tst_FramelessWindow::captionMovesOnlyBeyondDragDistance()
+{
+    const QPoint start = pointFor("caption");
+    const QPoint small(QApplication::startDragDistance() / 2, 0);
+    QTest::mousePress(handle(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle(), start + small);
+    QCOMPARE(m_window->pos(), QPoint(100, 100));
+    QTest::mouseMove(handle(), start + QPoint(30, 20));
+    QTRY_COMPARE(m_window->pos(), QPoint(130, 120));
+    // The window moved with the pointer, which is over the same caption spot again.
+    QTest::mouseRelease(handle(), Qt::LeftButton, {}, start);
 }
 
 void tst_FramelessWindow::resizeFromBorder_data()
