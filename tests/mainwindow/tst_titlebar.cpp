@@ -79,11 +79,13 @@ void tst_titlebar::mainVolumeWrites()
 
     emit w->ui->Main_Vol_SpinBox->editingFinished(132);
     QVERIFY(writesAfterSettling(*w).isEmpty());
+    QCOMPARE(w->m_applyReceived, 1);
 
     slider->setValue(100);
     QList<QByteArray> blocks = mainControlWrites(writesAfterSettling(*w));
     QCOMPARE(blocks.size(), 1);
     QCOMPARE(blocks.first(), QByteArray::fromHex("0200640001010000"));
+    QCOMPARE(w->m_applyReceived, 0);
     QCOMPARE(w->ui->Main_Vol_SpinBox->value(), 100.0);
 
     // A fast slide: each value replaces the waiting copy, so at most the one being sent and
