@@ -109,6 +109,7 @@ void m_widget::InitializeCurvePlot()
     plot->xAxis->setTicker(textTicker);
 
     plot->setFont(QFont(QStringLiteral("Microsoft YaHei"), 14));
+    plot->setPlottingHint(QCP::phFastPolylines, true);
     plot->replot(QCustomPlot::rpQueuedReplot);
 
     const CurveEq& current = *m_curves.at(qMin<int>(g_currentChannel, kOutputChannelCount - 1));

@@ -83,18 +83,20 @@ void timeDragSteps(m_widget& w)
     sendMouse(plot, QEvent::MouseButtonPress,
               w.m_controlPoints.at(kBand)->position->pixelPosition());
     std::vector<double> steps;
+    std::vector<double> replotTimes;
     QElapsedTimer timer;
     for (int i = 1; i <= kSteps; ++i) {
         timer.start();
         sendMouse(plot, QEvent::MouseMove, pathPoint(plot, i));
         QCoreApplication::processEvents();
         steps.push_back(timer.nsecsElapsed() / 1e6);
+        replotTimes.push_back(plot->replotTime());
     }
     sendMouse(plot, QEvent::MouseButtonRelease, pathPoint(plot, kSteps));
     std::printf("drag step (%d steps, plot %dx%d, 12 graphs): median %.3f ms, 90th %.3f ms, "
-                "replots %d\n",
+                "replots %d (median %.3f ms of it)\n",
                 kSteps, plot->width(), plot->height(), percentile(steps, 0.5),
-                percentile(steps, 0.9), replots);
+                percentile(steps, 0.9), replots, percentile(replotTimes, 0.5));
     waitForEmptyQueue(w, 20000);
 }
 

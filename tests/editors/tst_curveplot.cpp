@@ -81,6 +81,7 @@ private slots:
     void labelPlaces();
     void lineButtons();
     void pointBoxesFollowTheFont();
+    void oneRepaintPerStepAndSelection();
 };
 
 void tst_curveplot::bandDragStops_data()
@@ -316,6 +317,27 @@ void tst_curveplot::pointBoxesFollowTheFont()
     QCOMPARE(w->FindControlPoint(int(std::ceil(centre.x())) + halfWidth + 1, y), -1);
     QCOMPARE(w->FindControlPoint(x, int(std::floor(centre.y())) + halfHeight), 20);
     QCOMPARE(w->FindControlPoint(x, int(std::ceil(centre.y())) + halfHeight + 1), -1);
+}
+
+// A drag step runs three band editors and a selection 93, but the plot repaints once.
+void tst_curveplot::oneRepaintPerStepAndSelection()
+{
+    EditorWindow w;
+    int replots = 0;
+    connect(w.plot(), &QCustomPlot::afterReplot, this, [&replots] { ++replots; });
+    mouse(w.plot(), QEvent::MouseButtonPress, pointPixel(w, 10), true);
+    mouse(w.plot(), QEvent::MouseMove, at(w, 500, 5), true);
+    QCOMPARE(replots, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(replots, 1);
+    mouse(w.plot(), QEvent::MouseMove, at(w, 700, 6), true);
+    mouse(w.plot(), QEvent::MouseButtonRelease, at(w, 700, 6), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(replots, 2);
+    w->m_channelButtons.at(4)->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(replots, 3);
+    w.settle();
 }
 
 QTEST_MAIN(tst_curveplot)
