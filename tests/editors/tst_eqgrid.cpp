@@ -177,6 +177,7 @@ private slots:
     void bandButtonMeansNotFlat();
     void typedEqualValueStillPicksTheBand();
     void badBandsFromDevice();
+    void sliderClickMarksTheGainBox();
 };
 
 void tst_eqgrid::gridFrames_data()
@@ -290,6 +291,28 @@ void tst_eqgrid::badBandsFromDevice()
         w->RefreshCurve(b);
         QVERIFY(!w->m_bandLabel->text().contains(QLatin1String("nan")));
     }
+}
+
+void tst_eqgrid::sliderClickMarksTheGainBox()
+{
+    EditorWindow w;
+    QSlider* slider = w->m_bandSliders.at(12);
+    const QStringList writes = w.writesOf([&] {
+        QTest::mouseClick(w->m_bandSliders.at(3), Qt::LeftButton, {},
+                          w->m_bandSliders.at(3)->rect().center());
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, 2));
+    });
+    QCOMPARE(w->m_selectedRow, 2);
+    QCOMPARE(w->m_selectedBand, 12);
+    QCOMPARE(w->m_markedBand, 12);
+    QCOMPARE(w->m_gainSpinBoxes.at(12)->property("bgColor").toString(), QStringLiteral("selected"));
+    QCOMPARE(w->m_gainSpinBoxes.at(3)->property("bgColor").toString(), QString());
+    QCOMPARE(w->m_controlPoints.at(12)->color(), QColor(Qt::red));
+    // Where a click moves a slider, the band's level follows and is written.
+    QVERIFY(!writes.isEmpty());
+    QCOMPARE(writes.last(), band(0, 12, 315, slider->value()));
+    QCOMPARE(int(w.record(0)->EQ[3].level), w->m_bandSliders.at(3)->value());
+    QCOMPARE(w->m_gainSpinBoxes.at(12)->value(), double(slider->value()));
 }
 
 QTEST_MAIN(tst_eqgrid)
