@@ -455,13 +455,7 @@ void m_widget::QueueFullReadOut()
 
 void m_widget::InitializeLock() {}
 void m_widget::InitializeMaskLayer() {}
-void m_widget::InitializeCurvePlot()
-{
-    CreateChannelCurves();
-}
-void m_widget::UpdateCurveDisplay() {}
 void m_widget::OpenAllPass(int) {}
-void m_widget::InitializeEqControl() {}
 void m_widget::InitializeSidebar() {}
 void m_widget::CreateRemixingDialog() {}
 void m_widget::DeleteOwnedDialogs() {}
@@ -478,6 +472,5 @@ void m_widget::OpenAbout() {}
 void m_widget::OpenChannelTypeReset() {}
 void m_widget::OpenMixer() {}
 void m_widget::OpenDelayGroups() {}
-void m_widget::slot_OutputData1SetValue(uint8_t, const output*, bool) {}
 void m_widget::slot_Encryption(QString) {}
 void m_widget::OnLogicalDotsPerInchChanged(double) {}

@@ -390,6 +390,8 @@ void EmulatedProcessor::substituteEntry(uint16_t asked, uint16_t given)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->memory.entrySubstitutes.insert(asked, given);
+}
+
 Status EmulatedProcessor::status() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
