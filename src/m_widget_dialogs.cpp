@@ -1,0 +1,40 @@
+#include "m_widget.h"
+
+#include "InputEq_Dialog.h"
+#include "remixing_dialog.h"
+#include "reset_dialog.h"
+
+void m_widget::CreateRemixingDialog()
+{
+    m_remixingDialog = new remixing_dialog(m_model, this);
+}
+
+void m_widget::DeleteOwnedDialogs()
+{
+    delete m_remixingDialog;
+    m_remixingDialog = nullptr;
+}
+
+void m_widget::OpenMixer()
+{
+    m_remixingDialog->setWindowTitle(tr("混音"));
+    m_remixingDialog->UpdateData();
+    m_remixingDialog->exec();
+}
+
+void m_widget::OpenChannelTypeReset()
+{
+    auto* dialog = new reset_dialog(this);
+    dialog->setWindowTitle(tr("通道类型重置"));
+    connect(dialog, &reset_dialog::sig_channelTypeDefault, this, &m_widget::slot_channelTypeDefault);
+    connect(dialog, &reset_dialog::sig_clearChannelType, this, &m_widget::slot_clearChannelType);
+    dialog->exec();
+}
+
+void m_widget::OpenInputEq()
+{
+    auto* dialog = new InputEq_Dialog(m_model, &m_iconFont, this);
+    dialog->setWindowTitle(tr("输入EQ"));
+    dialog->UpdateData();
+    dialog->exec();
+}
