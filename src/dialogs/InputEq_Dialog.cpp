@@ -80,8 +80,10 @@ InputEq_Dialog::InputEq_Dialog(MessageModel* model, QFont* iconFont, QWidget* pa
     InitializeDialog();
 }
 
+// Hidden first: a box that loses the focus then still finds its curve.
 InputEq_Dialog::~InputEq_Dialog()
 {
+    hide();
     qDeleteAll(m_curves);
     delete ui;
 }
