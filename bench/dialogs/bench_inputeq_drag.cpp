@@ -1,4 +1,5 @@
-// One mouse move of a band drag in the input EQ dialog on input 1, linked with input 2, from the move event until the plot has replotted; writes go to the emulated processor.
+// One mouse move of a band drag in the input EQ dialog on input 1, linked with input 2,
+// from the move event until the plot has replotted; writes go to the emulated processor.
 #include "ChTypeButton.h"
 #include "EmulatedProcessor.h"
 #include "InputEq_Dialog.h"
