@@ -469,7 +469,6 @@ void m_widget::OpenBootSource() {}
 void m_widget::OpenSourceVolume() {}
 void m_widget::OpenCustomSource() {}
 void m_widget::OpenAbout() {}
-void m_widget::OpenDelayGroups() {}
 void m_widget::slot_OutputData1SetValue(uint8_t, const output*, bool) {}
 void m_widget::slot_channelTypeDefault() {}
 void m_widget::slot_clearChannelType() {}

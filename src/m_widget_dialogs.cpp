@@ -1,6 +1,7 @@
 #include "m_widget.h"
 
 #include "InputEq_Dialog.h"
+#include "delay_group_dialog.h"
 #include "remixing_dialog.h"
 #include "reset_dialog.h"
 
@@ -36,5 +37,16 @@ void m_widget::OpenInputEq()
     auto* dialog = new InputEq_Dialog(m_model, &m_iconFont, this);
     dialog->setWindowTitle(tr("输入EQ"));
     dialog->UpdateData();
+    dialog->exec();
+}
+
+// The dialog edits through this window's controls and maps; it has no parent.
+void m_widget::OpenDelayGroups()
+{
+    auto* dialog = new delay_group_dialog(m_channelTypes, m_muteButtons, m_delaySpinBoxes,
+                                          m_volumeSpinBoxes, m_linkedPairs, m_iconFont,
+                                          m_delayGroups, m_model, nullptr);
+    dialog->setWindowTitle(tr("延时组"));
+    dialog->startConnect();
     dialog->exec();
 }

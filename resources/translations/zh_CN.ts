@@ -589,6 +589,25 @@
     </message>
 </context>
 <context>
+    <name>delay_group_dialog</name>
+    <message>
+        <source>delay_group_dialog</source>
+        <translation>delay_group_dialog</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>厘米</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>英寸</translation>
+    </message>
+</context>
+<context>
     <name>m_PushButton</name>
     <message>
         <source>是否直通所有均衡?</source>
@@ -660,6 +679,10 @@
     <message>
         <source>输入EQ</source>
         <translation>输入EQ</translation>
+    </message>
+    <message>
+        <source>延时组</source>
+        <translation>延时组</translation>
     </message>
 </context>
 <context>
