@@ -89,7 +89,7 @@ m_widget::m_widget(int language, QWidget* parent)
     m_model->LoadDefaultData();
     InitializeSidebar();
     for (int channel = 0; channel < kChannelCount; ++channel)
-        applyTypeDefaults(channel);
+        applyTypeDefaults(channel, m_channelTypes.value(channel), true);
     CreateRemixingDialog();
     ConnectWindowSignals();
     ConnectScreen();
@@ -111,6 +111,7 @@ m_widget::~m_widget()
     m_model = nullptr;
     DeleteOwnedDialogs();
     delete m_progressDialog;
+    qDeleteAll(m_curves);
     delete ui;
     ui = nullptr;
     qDebug() << "m_widget::~m_widget()";
@@ -450,16 +451,13 @@ void m_widget::QueueFullReadOut()
 
 void m_widget::InitializeLock() {}
 void m_widget::InitializeMaskLayer() {}
-void m_widget::InitializeChannelTypeMenu() {}
-void m_widget::InitializeCurvePlot() {}
-void m_widget::InitializationTitleBar() {}
-void m_widget::InitializationControl() {}
+void m_widget::InitializeCurvePlot()
+{
+    CreateChannelCurves();
+}
+void m_widget::UpdateCurveDisplay() {}
 void m_widget::InitializeEqControl() {}
-void m_widget::InitializeMainVolume() {}
-void m_widget::ConnectReceivedRecords() {}
-void m_widget::ControlDataSending() {}
 void m_widget::InitializeSidebar() {}
-void m_widget::applyTypeDefaults(int) {}
 void m_widget::ResetLinkDirection() {}
 void m_widget::OpenSoundEffectCall() {}
 void m_widget::OpenSoundEffectSave() {}
@@ -470,8 +468,5 @@ void m_widget::OpenSourceVolume() {}
 void m_widget::OpenCustomSource() {}
 void m_widget::OpenAbout() {}
 void m_widget::slot_OutputData1SetValue(uint8_t, const output*, bool) {}
-void m_widget::slot_channelTypeDefault() {}
-void m_widget::slot_clearChannelType() {}
 void m_widget::slot_Encryption(QString) {}
 void m_widget::OnLogicalDotsPerInchChanged(double) {}
-void m_widget::onTimeout() {}

@@ -1,5 +1,6 @@
 #include "m_widget.h"
 
+#include "AllPassDialog.h"
 #include "InputEq_Dialog.h"
 #include "delay_group_dialog.h"
 #include "remixing_dialog.h"
@@ -48,5 +49,15 @@ void m_widget::OpenDelayGroups()
                                           m_delayGroups, m_model, nullptr);
     dialog->setWindowTitle(tr("延时组"));
     dialog->startConnect();
+    dialog->exec();
+}
+
+// The dialog reads the channel through this variable for its whole modal run.
+void m_widget::OpenAllPass(int channel)
+{
+    uchar selected = uchar(channel);
+    auto* dialog = new AllPassDialog(m_largeFont, m_smallFont, m_model, &selected, this);
+    dialog->setWindowTitle(QStringLiteral("CH%1").arg(channel + 1));
+    dialog->UpdateData();
     dialog->exec();
 }

@@ -31,6 +31,11 @@ public:
     QByteArray* inputRecord(int channel, int group);
     static int groupNameOffset(int group) { return 40 + NameSize * group; }
 
+    // The status reports the volume, mute flag and source of block 144.
+    void statusFromMainControls();
+    // The live records as they leave the factory.
+    void loadFactoryRecords();
+
     QByteArray system;
     QByteArray identification;
     QByteArray playerCommand;
@@ -45,6 +50,7 @@ private:
     QByteArray readSystem(const Request& r);
     QByteArray writeSystem(const Request& r);
     QByteArray* record(const Request& r);
+    void applyPlayerCommand(const QByteArray& command);
 
     QByteArray m_outputs[Groups][Channels];
     QByteArray m_inputs[Groups][Channels];
