@@ -28,7 +28,8 @@ void m_widget::OpenChannelTypeReset()
 {
     auto* dialog = new reset_dialog(this);
     dialog->setWindowTitle(tr("通道类型重置"));
-    connect(dialog, &reset_dialog::sig_channelTypeDefault, this, &m_widget::slot_channelTypeDefault);
+    connect(dialog, &reset_dialog::sig_channelTypeDefault, this,
+            &m_widget::slot_channelTypeDefault);
     connect(dialog, &reset_dialog::sig_clearChannelType, this, &m_widget::slot_clearChannelType);
     dialog->exec();
 }
@@ -44,9 +45,9 @@ void m_widget::OpenInputEq()
 // The dialog edits through this window's controls and maps; it has no parent.
 void m_widget::OpenDelayGroups()
 {
-    auto* dialog = new delay_group_dialog(m_channelTypes, m_muteButtons, m_delaySpinBoxes,
-                                          m_volumeSpinBoxes, m_linkedPairs, m_iconFont,
-                                          m_delayGroups, m_model, nullptr);
+    auto* dialog =
+        new delay_group_dialog(m_channelTypes, m_muteButtons, m_delaySpinBoxes, m_volumeSpinBoxes,
+                               m_linkedPairs, m_iconFont, m_delayGroups, m_model, nullptr);
     dialog->setWindowTitle(tr("延时组"));
     dialog->startConnect();
     dialog->exec();

@@ -9,8 +9,8 @@ constexpr int kMaxFrequency = 20000;
 constexpr int kSecondOrder = 2;
 } // namespace
 
-AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model,
-                             uchar* channel, QWidget* parent)
+AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model, uchar* channel,
+                             QWidget* parent)
     : QDialog(parent), ui(new Ui::AllPassDialog), m_model(model), m_channel(channel)
 {
     ui->setupUi(this);

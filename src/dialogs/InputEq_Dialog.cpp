@@ -307,10 +307,9 @@ void InputEq_Dialog::onLinkButtonClicked(int inputIndex)
         const int colour = j / 2;
         ChTypeButton* button = m_linkButtons.at(j);
         button->setProperty("colorIndex", QString::number(colour));
-        button->setStyleSheet(
-            QStringLiteral("QToolButton { background: %1; border: 1px solid %1; "
-                           "color: rgb(254, 254, 254); } QToolButton%2")
-                .arg(m_curveColours.at(colour), kHoverStyle));
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %1; "
+                                             "color: rgb(254, 254, 254); } QToolButton%2")
+                                  .arg(m_curveColours.at(colour), kHoverStyle));
     }
 }
 
@@ -576,8 +575,8 @@ void InputEq_Dialog::UpdateCurve(CurveEq* curve, QCustomPlot* customPlot,
 
 void InputEq_Dialog::RefreshCurve(int band)
 {
-    UpdateCurve(m_curves.at(m_currentInput), plot(), m_controlPoints, m_leftQHandle,
-                m_rightQHandle, m_bandLabel, band);
+    UpdateCurve(m_curves.at(m_currentInput), plot(), m_controlPoints, m_leftQHandle, m_rightQHandle,
+                m_bandLabel, band);
 }
 
 // The handlers take whole codes, so fractional values from a drag are cut.
@@ -664,8 +663,7 @@ void InputEq_Dialog::moveSelectedQHandle(int mouseX)
     const double px = m_controlPoints.at(band)->position->pixelPosition().x();
     const double width = pointTextWidth(band);
     const double distance = m_dragHandle == 1 ? px - mouseX - width : mouseX - px - width;
-    m_curves.at(m_currentInput)->bandQ[band] =
-        qBound<double>(kQCodeMin, distance * 2, kQCodeMax);
+    m_curves.at(m_currentInput)->bandQ[band] = qBound<double>(kQCodeMin, distance * 2, kQCodeMax);
     UpdateEqControls(band);
 }
 
@@ -726,7 +724,9 @@ void InputEq_Dialog::InitializeDelayPanel()
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setSpacing(0);
     grid->addWidget(CreateDelayUnitRow(), 0, 0, 1, 2);
-    auto spacer = [] { return new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding); };
+    auto spacer = [] {
+        return new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    };
     grid->addItem(spacer(), 1, 0, 1, 2);
     for (int column = 0; column < 2; ++column) {
         auto* header = new QWidget(ui->delayWidget2);

@@ -236,7 +236,8 @@ void delay_group_dialog::startConnect()
             SetUpLevelRow(slider, levelCounter++);
     }
     for (QLabel* label : qAsConst(m_channelLabels))
-        label->setProperty("linkIndex", m_delayGroups.value(label->property("ch_id").toInt() - 1, -1));
+        label->setProperty("linkIndex",
+                           m_delayGroups.value(label->property("ch_id").toInt() - 1, -1));
 }
 
 void delay_group_dialog::ConnectMuteButtons()
@@ -273,7 +274,8 @@ void delay_group_dialog::SetUpDelayRow(QSlider* slider, int number)
     };
     QList<QWidget*> rowWidgets = {slider};
     for (const Unit& unit : units) {
-        auto* box = findChild<delay_DoubleSpinBox_control*>(QString::fromLatin1(unit.pattern).arg(number));
+        auto* box =
+            findChild<delay_DoubleSpinBox_control*>(QString::fromLatin1(unit.pattern).arg(number));
         if (box == nullptr)
             continue;
         box->setProperty("index", QString::number(number));
@@ -287,7 +289,8 @@ void delay_group_dialog::SetUpDelayRow(QSlider* slider, int number)
         if (unit.mode == delay_DoubleSpinBox_control::Milliseconds) {
             connect(box, &delay_DoubleSpinBox_control::editingFinished, this,
                     [this, box](double value) { onDelayChanged(box, value); });
-            connect(slider, &QSlider::valueChanged, box, &delay_DoubleSpinBox_control::editingFinished);
+            connect(slider, &QSlider::valueChanged, box,
+                    &delay_DoubleSpinBox_control::editingFinished);
         } else {
             connect(box, &delay_DoubleSpinBox_control::editingFinished, this,
                     [this, box](double value) { forwardDelayEdit(box, value); });
@@ -483,7 +486,7 @@ void delay_group_dialog::onVolumeChanged(channel_volume_DoubleSpinBox_control* b
     }
     const int max = int(box->maximum());
     for (const QPair<int, int>& pair : qAsConst(m_linkedPairs)) {
-        const int partner = pair.first == channel ? pair.second
+        const int partner = pair.first == channel    ? pair.second
                             : pair.second == channel ? pair.first
                                                      : -1;
         if (partner < 0 || partner >= m_levelBoxes.size())

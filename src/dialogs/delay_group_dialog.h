@@ -31,8 +31,7 @@ public:
                        QList<delay_DoubleSpinBox_control*>& delaySpinBoxes,
                        QList<channel_volume_DoubleSpinBox_control*>& volumeSpinBoxes,
                        QList<QPair<int, int>> linkedPairs, QFont& iconFont,
-                       QMap<int, int>& delayGroups, MessageModel* model,
-                       QWidget* parent = nullptr);
+                       QMap<int, int>& delayGroups, MessageModel* model, QWidget* parent = nullptr);
     ~delay_group_dialog() override;
 
     // Binds the rows to the main window's state and connects the edits; once, before exec.

@@ -80,11 +80,10 @@ inline QList<Write> writesOf(MessageModel& model, const std::function<void()>& a
             for (auto it = frames.begin(); it != marker; ++it) {
                 if (byteAt(*it, Frame::TypeOffset) != WriteRequest)
                     continue;
-                const int size = byteAt(*it, Frame::LengthOffset) |
-                                 (byteAt(*it, Frame::LengthOffset + 1) << 8);
+                const int size =
+                    byteAt(*it, Frame::LengthOffset) | (byteAt(*it, Frame::LengthOffset + 1) << 8);
                 writes.append({byteAt(*it, Frame::DataTypeOffset),
-                               byteAt(*it, Frame::ChannelOffset),
-                               byteAt(*it, Frame::PieceOffset),
+                               byteAt(*it, Frame::ChannelOffset), byteAt(*it, Frame::PieceOffset),
                                it->mid(Frame::HeaderSize, size)});
             }
             return writes;

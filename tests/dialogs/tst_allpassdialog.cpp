@@ -58,14 +58,22 @@ void tst_AllPassDialog::edits_data()
     QTest::addColumn<int>("hz");
     QTest::addColumn<bool>("qEnabled");
 
-    QTest::newRow("opening with type 0") << 0 << 14 << 20 << int(OpenOnly) << 0 << 0 << 14 << 20 << false;
-    QTest::newRow("0 -> second order") << 0 << 14 << 20 << int(ChooseSecondOrder) << 1 << 2 << 14 << 20 << true;
-    QTest::newRow("2 -> first order") << 2 << 14 << 20 << int(ChooseFirstOrder) << 1 << 1 << 14 << 20 << false;
-    QTest::newRow("Q 14.9 stored as 14") << 2 << 30 << 20 << int(EnterQ149) << 1 << 2 << 14 << 20 << true;
-    QTest::newRow("step above 20000") << 1 << 14 << 20000 << int(StepFrequencyUp) << 0 << 1 << 14 << 20000 << false;
-    QTest::newRow("stored frequency again") << 1 << 14 << 500 << int(EnterStoredFrequency) << 0 << 1 << 14 << 500 << false;
-    QTest::newRow("stored type 5 opens silent") << 5 << 14 << 20 << int(OpenOnly) << 0 << 5 << 14 << 20 << false;
-    QTest::newRow("stored type 5, second order") << 5 << 14 << 20 << int(ChooseSecondOrder) << 1 << 2 << 14 << 20 << true;
+    QTest::newRow("opening with type 0")
+        << 0 << 14 << 20 << int(OpenOnly) << 0 << 0 << 14 << 20 << false;
+    QTest::newRow("0 -> second order")
+        << 0 << 14 << 20 << int(ChooseSecondOrder) << 1 << 2 << 14 << 20 << true;
+    QTest::newRow("2 -> first order")
+        << 2 << 14 << 20 << int(ChooseFirstOrder) << 1 << 1 << 14 << 20 << false;
+    QTest::newRow("Q 14.9 stored as 14")
+        << 2 << 30 << 20 << int(EnterQ149) << 1 << 2 << 14 << 20 << true;
+    QTest::newRow("step above 20000")
+        << 1 << 14 << 20000 << int(StepFrequencyUp) << 0 << 1 << 14 << 20000 << false;
+    QTest::newRow("stored frequency again")
+        << 1 << 14 << 500 << int(EnterStoredFrequency) << 0 << 1 << 14 << 500 << false;
+    QTest::newRow("stored type 5 opens silent")
+        << 5 << 14 << 20 << int(OpenOnly) << 0 << 5 << 14 << 20 << false;
+    QTest::newRow("stored type 5, second order")
+        << 5 << 14 << 20 << int(ChooseSecondOrder) << 1 << 2 << 14 << 20 << true;
 }
 
 void tst_AllPassDialog::edits()

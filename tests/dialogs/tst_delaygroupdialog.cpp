@@ -134,7 +134,8 @@ delay_group_dialog* tst_DelayGroupDialog::open()
 
 void tst_DelayGroupDialog::groupButton(int n, int group)
 {
-    auto* button = m_dialog->findChild<QPushButton*>(QStringLiteral("CH%1_Button%2").arg(n).arg(group));
+    auto* button =
+        m_dialog->findChild<QPushButton*>(QStringLiteral("CH%1_Button%2").arg(n).arg(group));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -173,9 +174,12 @@ void tst_DelayGroupDialog::openingSilent()
     QVERIFY(!m_dialog->m_delaySliders.at(8)->isEnabled());
     QVERIFY(m_dialog->m_delaySliders.at(2)->isEnabled());
     QCOMPARE(m_dialog->m_levelBoxes.at(3)->value(), m_window->m_volumeSpinBoxes.at(3)->value());
-    QCOMPARE(m_dialog->m_levelSliders.at(3)->value(), int(m_window->m_volumeSpinBoxes.at(3)->value()));
-    QCOMPARE(m_dialog->m_channelLabels.at(10)->property("type").toString(), QStringLiteral("focus"));
-    QCOMPARE(m_dialog->m_channelLabels.at(2)->property("type").toString(), QStringLiteral("normal"));
+    QCOMPARE(m_dialog->m_levelSliders.at(3)->value(),
+             int(m_window->m_volumeSpinBoxes.at(3)->value()));
+    QCOMPARE(m_dialog->m_channelLabels.at(10)->property("type").toString(),
+             QStringLiteral("focus"));
+    QCOMPARE(m_dialog->m_channelLabels.at(2)->property("type").toString(),
+             QStringLiteral("normal"));
     QCOMPARE(m_dialog->m_channelLabels.at(0)->property("linkIndex").toInt(), 3);
     QVERIFY(m_dialog->findChild<QPushButton*>(QStringLiteral("CH1_Button3"))->isChecked());
 }
@@ -214,27 +218,25 @@ void tst_DelayGroupDialog::groupDelays()
 
     // CH3 alone to 950, then back into the group: +20 on CH1 stops CH3 at 960, -20 gives 940.
     groupButton(3, 2);
-    const QList<Write> alone = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(2)->editingFinished(950);
-    });
+    const QList<Write> alone = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(2)->editingFinished(950); });
     QCOMPARE(channelsOf(alone), QList<int>({2}));
     groupButton(3, 2);
-    const QList<Write> up = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(20);
-    });
+    const QList<Write> up = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(20); });
     QCOMPARE(delayOf(*lastOf(up, 2)), 960);
-    const QList<Write> down = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(0);
-    });
+    const QList<Write> down = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(0); });
     QCOMPARE(delayOf(*lastOf(down, 2)), 940);
-    QCOMPARE(uint8_t(device().outputRecord(2).at(252)) | (uint8_t(device().outputRecord(2).at(253)) << 8), 940);
+    QCOMPARE(uint8_t(device().outputRecord(2).at(252)) |
+                 (uint8_t(device().outputRecord(2).at(253)) << 8),
+             940);
     QCOMPARE(m_dialog->m_channelLabels.at(2)->property("type").toString(), QStringLiteral("focus"));
 
     // A channel in another group does not move.
     groupButton(5, 4);
-    const QList<Write> other = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(40);
-    });
+    const QList<Write> other = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(40); });
     QCOMPARE(channelsOf(other), QList<int>({0, 2}));
 }
 
@@ -245,9 +247,8 @@ void tst_DelayGroupDialog::untypedMember()
     open();
     groupButton(1, 1);
     groupButton(8, 1);
-    const QList<Write> sent = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(120);
-    });
+    const QList<Write> sent = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(120); });
     QCOMPARE(channelsOf(sent), QList<int>({0}));
     QCOMPARE(m_dialog->m_delaySliders.at(7)->value(), 0);
     QCOMPARE(int(m_window->m_model->m_outputs.value(7)->delay), 0);
@@ -278,15 +279,15 @@ void tst_DelayGroupDialog::linkedLevel()
         QCOMPARE(channelsOf(sent), QList<int>({0, 1}));
         QCOMPARE(gainOf(*lastOf(sent, step.channel)), step.value);
         QCOMPARE(gainOf(*lastOf(sent, partner)), step.partnerLevel);
-        QCOMPARE(int(m_window->m_model->m_outputs.value(uint8_t(partner))->gain), step.partnerLevel);
+        QCOMPARE(int(m_window->m_model->m_outputs.value(uint8_t(partner))->gain),
+                 step.partnerLevel);
         QCOMPARE(m_dialog->m_levelBoxes.at(partner)->value(), double(step.partnerLevel));
         QCOMPARE(m_dialog->m_levelSliders.at(partner)->value(), step.partnerLevel);
         QCOMPARE(m_window->m_volumeSpinBoxes.at(partner)->value(), double(step.partnerLevel));
     }
 
-    const QList<Write> alone = writesOf(*m_window->m_model, [this] {
-        m_dialog->m_levelSliders.at(5)->setValue(321);
-    });
+    const QList<Write> alone =
+        writesOf(*m_window->m_model, [this] { m_dialog->m_levelSliders.at(5)->setValue(321); });
     QCOMPARE(channelsOf(alone), QList<int>({5}));
     QCOMPARE(int(m_window->m_model->m_outputs.value(5)->gain), 321);
     QCOMPARE(m_dialog->m_levelBoxes.at(5)->value(), 321.0);
@@ -336,22 +337,19 @@ void tst_DelayGroupDialog::sharedPosition()
     QCOMPARE(m_dialog->m_delaySliders.at(2)->value(), 100);
     QCOMPARE(m_dialog->m_delaySliders.at(7)->value(), 300);
 
-    const QList<Write> own = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(2)->editingFinished(150);
-    });
+    const QList<Write> own = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(2)->editingFinished(150); });
     QCOMPARE(channelsOf(own), QList<int>({2}));
     QCOMPARE(delayOf(*lastOf(own, 2)), 150);
     QCOMPARE(int(m_window->m_model->m_outputs.value(7)->delay), 300);
     QCOMPARE(place->value(), 300.0);
 
-    const QList<Write> same = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(2)->editingFinished(150);
-    });
+    const QList<Write> same = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(2)->editingFinished(150); });
     QCOMPARE(same.size(), 0);
 
-    const QList<Write> other = writesOf(*m_window->m_model, [this] {
-        emit m_dialog->m_delayMsBoxes.at(7)->editingFinished(320);
-    });
+    const QList<Write> other = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(7)->editingFinished(320); });
     QCOMPARE(channelsOf(other), QList<int>({7}));
     QCOMPARE(place->value(), 320.0);
     QCOMPARE(int(m_window->m_model->m_outputs.value(2)->delay), 150);

@@ -129,9 +129,11 @@ void tst_DelayGroupForm::formLists()
     QCOMPARE(m_dialog->m_delayInchBoxes.size(), 12);
     for (int n = 1; n <= 12; ++n) {
         const int i = n - 1;
-        QCOMPARE(m_dialog->m_channelLabels.at(i)->objectName(), QStringLiteral("ch%1_label").arg(n));
+        QCOMPARE(m_dialog->m_channelLabels.at(i)->objectName(),
+                 QStringLiteral("ch%1_label").arg(n));
         QCOMPARE(m_dialog->m_channelLabels.at(i)->text(), QStringLiteral("CH%1").arg(n));
-        QCOMPARE(m_dialog->m_levelBoxes.at(i)->objectName(), QStringLiteral("mute%1_doubleSpinBox").arg(n));
+        QCOMPARE(m_dialog->m_levelBoxes.at(i)->objectName(),
+                 QStringLiteral("mute%1_doubleSpinBox").arg(n));
         QCOMPARE(m_dialog->m_delayMsBoxes.at(i)->property("index").toString(), QString::number(n));
         QCOMPARE(m_dialog->m_delayCmBoxes.at(i)->m_unitMode, 0);
         QCOMPARE(m_dialog->m_delayMsBoxes.at(i)->m_unitMode, 1);
@@ -151,7 +153,8 @@ void tst_DelayGroupForm::formLists()
         QVERIFY(!m_dialog->m_delayMsBoxes.at(i)->isEnabled());
     }
     for (int k = 1; k <= 26; ++k)
-        QCOMPARE(m_dialog->m_speakerButtons.at(k - 1)->objectName(), QStringLiteral("trumpet%1").arg(k));
+        QCOMPARE(m_dialog->m_speakerButtons.at(k - 1)->objectName(),
+                 QStringLiteral("trumpet%1").arg(k));
     // No speaker type shows "trumpet11" or "trumpet12".
     for (int type = 0; type <= 28; ++type) {
         const int index = delay_group_dialog::SpeakerIconIndex(type);
@@ -181,7 +184,8 @@ void tst_DelayGroupForm::shownIcons()
                  QString(i == 4 ? "focus" : "normal"));
     m_dialog->checkSpeakerOfType(6);
     QCOMPARE(m_dialog->m_channelLabels.at(0)->property("type").toString(), QStringLiteral("focus"));
-    QCOMPARE(m_dialog->m_channelLabels.at(4)->property("type").toString(), QStringLiteral("normal"));
+    QCOMPARE(m_dialog->m_channelLabels.at(4)->property("type").toString(),
+             QStringLiteral("normal"));
     QVERIFY(!m_dialog->m_speakerButtons.at(4)->isChecked());
 }
 

@@ -189,9 +189,11 @@ void tst_InputEqDialog::recordsOutsideTheControls()
     const QString high = QString::number(qValueForCode(kQCodeMin), 'f', 3);
     const QString low = QString::number(qValueForCode(kQCodeMax), 'f', 3);
     m_dialog->RefreshCurve(0);
-    QVERIFY2(m_dialog->m_bandLabel->text().contains("Q:" + high), qPrintable(m_dialog->m_bandLabel->text()));
+    QVERIFY2(m_dialog->m_bandLabel->text().contains("Q:" + high),
+             qPrintable(m_dialog->m_bandLabel->text()));
     m_dialog->RefreshCurve(1);
-    QVERIFY2(m_dialog->m_bandLabel->text().contains("Q:" + low), qPrintable(m_dialog->m_bandLabel->text()));
+    QVERIFY2(m_dialog->m_bandLabel->text().contains("Q:" + low),
+             qPrintable(m_dialog->m_bandLabel->text()));
 
     const QList<Write> steps = writesOf(*m_model, [this] {
         m_dialog->m_freqSpinBoxes.at(5)->stepBy(-1);
@@ -224,7 +226,8 @@ void tst_InputEqDialog::linkButtons()
         QCOMPARE(colours(), unlinked);
     });
     QCOMPARE(sent.size(), 0);
-    QCOMPARE(m_dialog->m_linkButtons.at(9)->property("colorIndex").toString(), QStringLiteral("-1"));
+    QCOMPARE(m_dialog->m_linkButtons.at(9)->property("colorIndex").toString(),
+             QStringLiteral("-1"));
 }
 
 void tst_InputEqDialog::linkedSensitivity()
@@ -334,7 +337,8 @@ void tst_InputEqDialog::bandEdits()
     });
     QCOMPARE(piecesOf(sent), expected);
     if (!sent.isEmpty())
-        QCOMPARE(sent.last().payload, recordPiece(m_model->m_inputs.value(uint8_t(sent.last().channel)), 1));
+        QCOMPARE(sent.last().payload,
+                 recordPiece(m_model->m_inputs.value(uint8_t(sent.last().channel)), 1));
     switch (action) {
     case TypeQ:
         QCOMPARE(int(rec->EQ[1].bw), 40);
