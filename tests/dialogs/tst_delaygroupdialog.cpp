@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "WindowFixture.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "delay_group_dialog.h"
@@ -9,10 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -87,16 +85,13 @@ private:
     delay_group_dialog* open();
     void groupButton(int n, int group);
 
-    QTemporaryDir m_settingsDir;
     std::unique_ptr<m_widget> m_window;
     QPointer<delay_group_dialog> m_dialog;
 };
 
 void tst_DelayGroupDialog::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    useTemporarySettings();
 }
 
 void tst_DelayGroupDialog::init()
@@ -113,11 +108,8 @@ void tst_DelayGroupDialog::cleanup()
 
 void tst_DelayGroupDialog::connectWindow()
 {
-    m_window = std::make_unique<m_widget>(1);
-    m_window->ui->LinkButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->ui->LinkButton->text(), QStringLiteral("已连接"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->m_model->m_queue.isEmpty(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->m_channelTypes.value(11), 23, 10000);
+    m_window = connectedWindow();
+    QVERIFY(m_window);
 }
 
 // As the opener builds it, without the modal run.
