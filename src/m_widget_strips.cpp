@@ -272,8 +272,13 @@ void m_widget::BuildChannelStrip(int channel)
     level->setFont(m_smallFont);
     grid->addWidget(level, 6, 0, 1, 2);
     m_volumeSpinBoxes.append(level);
+    // Silently: the slider's relay would run the level handler a second time, inside the
+    // first, and write the linked partners twice.
     connect(level, &channel_volume_DoubleSpinBox_control::editingFinished, slider,
-            [slider](double value) { slider->setValue(int(value)); });
+            [slider](double value) {
+                const QSignalBlocker blocker(slider);
+                slider->setValue(int(value));
+            });
 }
 
 // A small-font "che" button of a strip.
