@@ -43,6 +43,8 @@ enum Action
     ChooseFirstOrder,
     EnterQ149,
     StepFrequencyUp,
+    StepFrequencyDown,
+    PageFrequencyUp,
     EnterStoredFrequency
 };
 
@@ -68,6 +70,10 @@ void tst_AllPassDialog::edits_data()
         << 2 << 30 << 20 << int(EnterQ149) << 1 << 2 << 14 << 20 << true;
     QTest::newRow("step above 20000")
         << 1 << 14 << 20000 << int(StepFrequencyUp) << 0 << 1 << 14 << 20000 << false;
+    QTest::newRow("step below 20")
+        << 1 << 14 << 20 << int(StepFrequencyDown) << 0 << 1 << 14 << 20 << false;
+    QTest::newRow("ten steps at 19995")
+        << 1 << 14 << 19995 << int(PageFrequencyUp) << 1 << 1 << 14 << 20000 << false;
     QTest::newRow("stored frequency again")
         << 1 << 14 << 500 << int(EnterStoredFrequency) << 0 << 1 << 14 << 500 << false;
     QTest::newRow("stored type 5 opens silent")
@@ -121,6 +127,12 @@ void tst_AllPassDialog::edits()
             break;
         case StepFrequencyUp:
             hzBox->stepBy(1);
+            break;
+        case StepFrequencyDown:
+            hzBox->stepBy(-1);
+            break;
+        case PageFrequencyUp:
+            hzBox->stepBy(10);
             break;
         case EnterStoredFrequency:
             emit hzBox->editingFinished(storedHz);
