@@ -422,7 +422,10 @@ void delay_group_dialog::passDelay(int channel, double value)
     checkSpeakerOfType(type);
     delay_DoubleSpinBox_control* carBox =
         m_delaySpinBoxes.value(g_channelTypeTable[type].carViewPosition - 1);
-    if (carBox != nullptr && carBox->property("chId").toString().toInt() == channel) {
+    bool bound = false;
+    const int boxChannel =
+        carBox != nullptr ? carBox->property("chId").toString().toInt(&bound) : -1;
+    if (bound && boxChannel == channel) {
         emit carBox->editingFinished(value);
         return;
     }
