@@ -4,6 +4,7 @@
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
+#include <QDebug>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -51,12 +52,14 @@ void receiveRecord(m_widget& w, int channel, int offset, char value)
     record[offset] = value;
     device().setOutputRecord(channel, record);
     w.m_model->ReadOutputData(ChannelId(channel));
-    QTest::qWaitFor(
+    const bool received = QTest::qWaitFor(
         [&] {
             return reinterpret_cast<const char*>(w.m_model->m_outputs.value(channel))[offset] ==
                    value;
         },
         10000);
+    if (!received)
+        qWarning() << "record of channel" << channel << "not received";
 }
 
 struct StripCase
