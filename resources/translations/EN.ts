@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AllPassDialog</name>
+    <message>
+        <source>AllPassDialog</source>
+        <translation>AllPassDialog</translation>
+    </message>
+    <message>
+        <source>全通滤波器:</source>
+        <translation>AllPassFilter:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>一阶</source>
+        <translation>1st Order</translation>
+    </message>
+    <message>
+        <source>二阶</source>
+        <translation>2nd Order</translation>
+    </message>
+</context>
+<context>
+    <name>InputEq_Dialog</name>
+    <message>
+        <source>InputEq_Dialog</source>
+        <translation>InputEq_Dialog</translation>
+    </message>
+    <message>
+        <source>高电平%1</source>
+        <translation>Hi Level%1</translation>
+    </message>
+    <message>
+        <source>反相</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>正相</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>未连接</source>
@@ -551,6 +625,25 @@
     </message>
 </context>
 <context>
+    <name>delay_group_dialog</name>
+    <message>
+        <source>delay_group_dialog</source>
+        <translation>delay_group_dialog</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
+    </message>
+</context>
+<context>
     <name>m_PushButton</name>
     <message>
         <source>是否直通所有均衡?</source>
@@ -742,6 +835,52 @@
     <message>
         <source>否</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>通道类型重置</source>
+        <translation>Channel Type</translation>
+    </message>
+    <message>
+        <source>延时组</source>
+        <translation>Delay</translation>
+    </message>
+</context>
+<context>
+    <name>remixing_dialog</name>
+    <message>
+        <source>remixing_dialog</source>
+        <translation>remixing_dialog</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>CH%1</source>
+        <translation>CH%1</translation>
+    </message>
+</context>
+<context>
+    <name>reset_dialog</name>
+    <message>
+        <source>reset_dialog</source>
+        <translation>reset_dialog</translation>
+    </message>
+    <message>
+        <source>是否清空通道类型?</source>
+        <translation>Clear channel types?</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,93 @@
+#include "AllPassDialog.h"
+
+#include "MessageModel.h"
+#include "ui_AllPassDialog.h"
+
+namespace {
+constexpr int kMinFrequency = 20;
+constexpr int kMaxFrequency = 20000;
+constexpr int kSecondOrder = 2;
+} // namespace
+
+AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model, uchar* channel,
+                             QWidget* parent)
+    : QDialog(parent), ui(new Ui::AllPassDialog), m_model(model), m_channel(channel)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_typeNames << tr("关闭") << tr("一阶") << tr("二阶");
+    ui->TypeComboBox->addItems(m_typeNames);
+
+    ui->QValueLabel->setFont(largeFont);
+    ui->QValueLabel->setContentsMargins(0, 0, 0, 0);
+    ui->QValueLabel->m_lastValue = 4;
+    ui->HzSpinBox->setFont(largeFont);
+    ui->HzSpinBox->setContentsMargins(0, 0, 0, 0);
+    setFocus();
+
+    connect(ui->TypeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &AllPassDialog::slot_TypeComboBoxCurrentIndexChanged);
+    connect(ui->HzSpinBox, &frequency_spinbox_control::editingFinished, this,
+            &AllPassDialog::onFrequencyEdited);
+    connect(ui->QValueLabel, &qvalue_doubleSpinBox_control::editingFinished, this,
+            &AllPassDialog::onQEdited);
+}
+
+AllPassDialog::~AllPassDialog()
+{
+    delete ui;
+}
+
+output* AllPassDialog::record() const
+{
+    return m_model->m_outputs.value(*m_channel);
+}
+
+// The boxes' handlers take the record's values, which they find equal, so nothing is written.
+void AllPassDialog::UpdateData()
+{
+    const output* rec = record();
+    if (rec == nullptr)
+        return;
+    emit ui->QValueLabel->editingFinished(rec->AllPassQ);
+    emit ui->HzSpinBox->editingFinished(rec->AllPassHz);
+    ui->TypeComboBox->setCurrentIndex(rec->AllPassType < kTypeCount ? rec->AllPassType : -1);
+    if (rec->AllPassType != kSecondOrder)
+        ui->QValueLabel->setEnabled(false);
+}
+
+// A stepped value can lie one step beyond the range.
+void AllPassDialog::onFrequencyEdited(int value)
+{
+    const int hz = qBound(kMinFrequency, value, kMaxFrequency);
+    ui->HzSpinBox->setValue(hz);
+    ui->HzSpinBox->m_lastValue = hz;
+    output* rec = record();
+    if (rec == nullptr || rec->AllPassHz == hz)
+        return;
+    rec->AllPassHz = uint16_t(hz);
+    m_model->WriteAllPassData(*m_channel, false);
+}
+
+void AllPassDialog::onQEdited(double value)
+{
+    const int q = int(value);
+    ui->QValueLabel->setValue(q);
+    ui->QValueLabel->m_lastValue = q;
+    output* rec = record();
+    if (rec == nullptr || rec->AllPassQ == q)
+        return;
+    rec->AllPassQ = uint16_t(q);
+    m_model->WriteAllPassData(*m_channel, false);
+}
+
+// An index outside the three types (an empty box) is never stored.
+void AllPassDialog::slot_TypeComboBoxCurrentIndexChanged(int index)
+{
+    ui->QValueLabel->setEnabled(index == kSecondOrder);
+    output* rec = record();
+    if (rec == nullptr || index < 0 || index >= kTypeCount || rec->AllPassType == index)
+        return;
+    rec->AllPassType = uint8_t(index);
+    m_model->WriteAllPassData(*m_channel, false);
+}

@@ -1,0 +1,962 @@
+#include "InputEq_Dialog.h"
+
+#include "ChTypeButton.h"
+#include "CurveEq.h"
+#include "LabelTables.h"
+#include "MessageModel.h"
+#include "QValueTable.h"
+#include "delay_DoubleSpinBox_control.h"
+#include "frequency_spinbox_control.h"
+#include "gain_doubleSpinBox_control.h"
+#include "qvalue_doubleSpinBox_control.h"
+#include "ui_InputEq_Dialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QtMath>
+#include <qcustomplot.h>
+
+namespace {
+constexpr int kFlatGain = 600;
+constexpr int kMinFrequency = 20;
+constexpr int kMaxFrequency = 20000;
+constexpr double kMaxGainDb = 20.0;
+constexpr int kMaxInputDelay = 480;
+constexpr int kLevelPiece = 7;
+const QColor kRed(Qt::red);
+const QColor kWhite(Qt::white);
+
+const char* const kNeutralStyle =
+    "background: transparent; border: 1px solid rgb(186, 186, 186); color: rgb(254, 254, 254);";
+const char* const kHoverStyle = ":hover { border: 1px solid rgb(93, 93, 93); }";
+
+QString neutralStyle(const char* widgetClass)
+{
+    return QStringLiteral("%1 { %2 } %1%3").arg(widgetClass, kNeutralStyle, kHoverStyle);
+}
+
+QCPItemText* newTextItem(QCustomPlot* plot, const QFont& font, const QString& text)
+{
+    auto* item = new QCPItemText(plot);
+    item->setFont(font);
+    item->setColor(kWhite);
+    item->setPositionAlignment(Qt::AlignCenter);
+    item->setText(text);
+    return item;
+}
+
+// Pixel hit test of a centred text item: the text's width and the font's height around it.
+bool IsPointInTextItem(const QCPItemText* item, double x, double y)
+{
+    const QPointF centre = item->position->pixelPosition();
+    const QFontMetrics metrics(item->font());
+    const int halfWidth = metrics.horizontalAdvance(item->text()) / 2;
+    const int halfHeight = metrics.height() / 2;
+    return x >= centre.x() - halfWidth && x <= centre.x() + halfWidth &&
+           y >= centre.y() - halfHeight && y <= centre.y() + halfHeight;
+}
+
+int indexOf(const QObject* widget)
+{
+    return widget->property("index").toInt();
+}
+} // namespace
+
+InputEq_Dialog::InputEq_Dialog(MessageModel* model, QFont* iconFont, QWidget* parent)
+    : QDialog(parent), ui(new Ui::InputEq_Dialog), m_model(model), m_iconFont(iconFont)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_boxFont = QFont(QStringLiteral("Microsoft YaHei"), 16);
+    m_boxFont.setWeight(QFont::Thin);
+    InitializeDialog();
+}
+
+// Hidden first: a box that loses the focus then still finds its curve.
+InputEq_Dialog::~InputEq_Dialog()
+{
+    hide();
+    qDeleteAll(m_curves);
+    delete ui;
+}
+
+QCustomPlot* InputEq_Dialog::plot() const
+{
+    return ui->CurvePlot;
+}
+
+void InputEq_Dialog::InitializeDialog()
+{
+    for (int i = 0; i < kInputs; ++i)
+        m_inputNames << tr("高电平%1").arg(i + 1);
+    for (int i = 0; i < kFrequencyTickCount; ++i) {
+        m_tickFrequencies << g_frequencyTicks[i];
+        m_tickLabels << QString::fromLatin1(g_frequencyTickLabels[i]);
+    }
+    for (const char* colour : g_curveColours)
+        m_curveColours << QString::fromLatin1(colour);
+    InitializeCurvePlot();
+    InitializeChControlGroup();
+    InitializeEqControl();
+}
+
+// ---- records and links
+
+input* InputEq_Dialog::record(int inputIndex) const
+{
+    return m_model->m_inputs.value(uint8_t(inputIndex));
+}
+
+void InputEq_Dialog::writePiece(int inputIndex, int piece)
+{
+    m_model->WriteInputPiece(uint8_t(inputIndex), uint8_t(piece));
+}
+
+int InputEq_Dialog::LinkColour(int inputIndex) const
+{
+    return m_linkButtons.at(inputIndex)->property("colorIndex").toString().toInt();
+}
+
+// The other inputs among the first seven that carry the same colour number.
+QList<int> InputEq_Dialog::linkedInputs(int inputIndex) const
+{
+    QList<int> linked;
+    const int colour = LinkColour(inputIndex);
+    for (int j = 0; j < kLinkableInputs; ++j) {
+        const int other = LinkColour(j);
+        if (other >= 0 && other == colour && j != inputIndex)
+            linked << j;
+    }
+    return linked;
+}
+
+// ---- loading
+
+void InputEq_Dialog::UpdateData()
+{
+    for (int i = 0; i < kInputs; ++i) {
+        if (const input* rec = record(i)) {
+            m_inputDelayBoxes.at(i)->setValue(rec->delay);
+            m_polarityButtons.at(i)->setChecked(rec->polar != 0);
+        }
+    }
+    for (int i = 0; i < kInputs; ++i) {
+        const input* rec = record(i);
+        if (rec == nullptr)
+            continue;
+        m_sensitivityBoxes.at(i)->setCurrentIndex(rec->valume);
+        CurveEq* curve = m_curves.at(i);
+        for (int b = 0; b < kBands; ++b) {
+            curve->bandFreq[b] = rec->EQ[b].freq;
+            curve->bandQ[b] = rec->EQ[b].bw;
+            curve->bandGain[b] = (rec->EQ[b].level - kFlatGain) / 10.0;
+        }
+        curve->hpfFreq = rec->hFreq;
+        curve->hpfType = rec->hFilter;
+        curve->hpfSlope = rec->hLevel;
+        curve->lpfFreq = rec->lFreq;
+        curve->lpfType = rec->lFilter;
+        curve->lpfSlope = rec->lLevel;
+        curve->updateCurves();
+    }
+    connect(m_model, &MessageModel::sig_InPutDataValueChange, this,
+            &InputEq_Dialog::slot_InPutDataSetValue);
+    m_channelButtons.first()->setChecked(true);
+}
+
+// Device replies are not followed; the values always go to the shown input.
+void InputEq_Dialog::slot_InPutDataSetValue(uint8_t, const input* data, bool type)
+{
+    if (type || data == nullptr)
+        return;
+    for (int b = 0; b < kBands; ++b) {
+        emit m_freqSpinBoxes.at(b)->editingFinished(data->EQ[b].freq);
+        emit m_qSpinBoxes.at(b)->editingFinished(data->EQ[b].bw);
+        emit m_gainSpinBoxes.at(b)->editingFinished(data->EQ[b].level);
+    }
+    RefreshCurve(0);
+}
+
+void InputEq_Dialog::SelectInput()
+{
+    m_model->NotifyInputChanged(m_currentInput);
+    QCustomPlot* customPlot = plot();
+    QPushButton* previousLine = m_lineButtons.at(m_previousInput);
+    if (previousLine->property("currIndex").toInt() == -1) {
+        const QSignalBlocker blocker(previousLine);
+        previousLine->setChecked(false);
+        customPlot->graph(m_previousInput)->setVisible(false);
+    }
+    customPlot->graph(m_previousInput)->setBrush(QBrush(Qt::transparent));
+    {
+        const QSignalBlocker blocker(m_lineButtons.at(m_currentInput));
+        m_lineButtons.at(m_currentInput)->setChecked(true);
+    }
+    QColor fill(m_curveColours.at(m_currentInput));
+    fill.setAlpha(80);
+    customPlot->graph(m_currentInput)->setBrush(QBrush(fill));
+    showCurve(m_currentInput);
+    customPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void InputEq_Dialog::showCurve(int inputIndex)
+{
+    const CurveEq* curve = m_curves.at(inputIndex);
+    QCPGraph* graph = plot()->graph(inputIndex);
+    graph->setData(QVector<double>(curve->frequencyGrid.begin(), curve->frequencyGrid.end()),
+                   QVector<double>(curve->totalCurve.begin(), curve->totalCurve.end()), true);
+    graph->setVisible(true);
+}
+
+// ---- channel panel
+
+void InputEq_Dialog::onInputButtonToggled(int inputIndex, bool checked)
+{
+    if (!checked)
+        return;
+    m_previousInput = m_currentInput;
+    m_currentInput = uint8_t(inputIndex);
+    SelectInput();
+}
+
+// An empty box (-1, a stored step beyond the list) is not written.
+void InputEq_Dialog::onSensitivityChanged(int inputIndex, int value)
+{
+    if (value < 0)
+        return;
+    for (int j : linkedInputs(inputIndex)) {
+        {
+            const QSignalBlocker blocker(m_sensitivityBoxes.at(j));
+            m_sensitivityBoxes.at(j)->setCurrentIndex(value);
+        }
+        if (input* rec = record(j)) {
+            rec->valume = uint16_t(value);
+            writePiece(j, kLevelPiece);
+        }
+    }
+    if (input* rec = record(inputIndex)) {
+        rec->valume = uint16_t(value);
+        writePiece(inputIndex, kLevelPiece);
+    }
+}
+
+void InputEq_Dialog::onPolarityToggled(int inputIndex, bool checked)
+{
+    const QString text = checked ? tr("反相") : tr("正相");
+    for (int j : linkedInputs(inputIndex)) {
+        QPushButton* button = m_polarityButtons.at(j);
+        {
+            const QSignalBlocker blocker(button);
+            button->setChecked(checked);
+        }
+        button->setText(text);
+        if (input* rec = record(j)) {
+            rec->polar = checked ? 1 : 0;
+            writePiece(j, kLevelPiece);
+        }
+    }
+    m_polarityButtons.at(inputIndex)->setText(text);
+    if (input* rec = record(inputIndex)) {
+        rec->polar = checked ? 1 : 0;
+        writePiece(inputIndex, kLevelPiece);
+    }
+}
+
+// A step at the end of the range comes one step beyond it.
+void InputEq_Dialog::onDelayEdited(int inputIndex, double raw)
+{
+    const auto samples = uint16_t(qBound(0, int(raw), kMaxInputDelay));
+    delay_DoubleSpinBox_control* box = m_inputDelayBoxes.at(inputIndex);
+    box->setValue(samples);
+    box->m_lastValue = samples;
+    if (input* rec = record(inputIndex)) {
+        rec->delay = samples;
+        writePiece(inputIndex, kLevelPiece);
+    }
+}
+
+void InputEq_Dialog::onDelayUnitClicked(int unitIndex, bool checked)
+{
+    if (!checked)
+        return;
+    const int unit = unitIndex == 0   ? delay_DoubleSpinBox_control::Centimetres
+                     : unitIndex == 2 ? delay_DoubleSpinBox_control::Inches
+                                      : delay_DoubleSpinBox_control::Milliseconds;
+    for (delay_DoubleSpinBox_control* box : qAsConst(m_inputDelayBoxes)) {
+        box->m_unitMode = unit;
+        box->setValue(box->value());
+    }
+}
+
+// Unlinked: the first seven inputs pair up (1+2, 3+4, 5+6, 7 alone); linked: all unlink.
+void InputEq_Dialog::onLinkButtonClicked(int inputIndex)
+{
+    if (LinkColour(inputIndex) != -1) {
+        ClearInputLinks();
+        return;
+    }
+    for (int j = 0; j < kLinkableInputs; ++j) {
+        const int colour = j / 2;
+        ChTypeButton* button = m_linkButtons.at(j);
+        button->setProperty("colorIndex", QString::number(colour));
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %1; "
+                                             "color: rgb(254, 254, 254); } QToolButton%2")
+                                  .arg(m_curveColours.at(colour), kHoverStyle));
+    }
+}
+
+void InputEq_Dialog::ClearInputLinks()
+{
+    for (int j = 0; j < kLinkableInputs; ++j) {
+        m_linkButtons.at(j)->setProperty("colorIndex", QStringLiteral("-1"));
+        m_linkButtons.at(j)->setStyleSheet(neutralStyle("QToolButton"));
+    }
+}
+
+// ---- bands
+
+void InputEq_Dialog::onFreqEdited(int band, int value)
+{
+    const int hz = qBound(kMinFrequency, value, kMaxFrequency);
+    frequency_spinbox_control* box = m_freqSpinBoxes.at(band);
+    box->setValue(hz);
+    box->m_lastValue = hz;
+    m_curves.at(m_currentInput)->bandFreq[band] = hz;
+    RefreshCurve(band);
+    input* rec = record(m_currentInput);
+    if (rec == nullptr || rec->EQ[band].freq == hz)
+        return;
+    rec->EQ[band].freq = uint16_t(hz);
+    writePiece(m_currentInput, band);
+    RepeatOnLinked(band, BandField::Frequency);
+}
+
+void InputEq_Dialog::onQEdited(int band, int value)
+{
+    qvalue_doubleSpinBox_control* box = m_qSpinBoxes.at(band);
+    box->setValue(value);
+    box->m_lastValue = value;
+    m_curves.at(m_currentInput)->bandQ[band] = value;
+    RefreshCurve(band);
+    input* rec = record(m_currentInput);
+    if (rec == nullptr || rec->EQ[band].bw == value)
+        return;
+    rec->EQ[band].bw = uint16_t(value);
+    writePiece(m_currentInput, band);
+    RepeatOnLinked(band, BandField::Q);
+}
+
+void InputEq_Dialog::onGainEdited(int band, int value)
+{
+    gain_doubleSpinBox_control* box = m_gainSpinBoxes.at(band);
+    box->setValue(value);
+    box->m_lastValue = value;
+    m_curves.at(m_currentInput)->bandGain[band] = (value - kFlatGain) / 10.0;
+    RefreshCurve(band);
+    m_bandButtons.at(band)->setChecked(value != kFlatGain);
+    if (box->value() != kFlatGain)
+        m_backupGain[band] = value;
+    input* rec = record(m_currentInput);
+    if (rec == nullptr || rec->EQ[band].level == value)
+        return;
+    rec->EQ[band].level = uint16_t(value);
+    writePiece(m_currentInput, band);
+    RepeatOnLinked(band, BandField::Gain);
+}
+
+void InputEq_Dialog::RepeatOnLinked(int band, BandField field)
+{
+    const CurveEq* from = m_curves.at(m_currentInput);
+    const input* source = record(m_currentInput);
+    for (int j : linkedInputs(m_currentInput)) {
+        input* rec = record(j);
+        if (rec == nullptr)
+            continue;
+        CurveEq* to = m_curves.at(j);
+        switch (field) {
+        case BandField::Frequency:
+            to->bandFreq[band] = from->bandFreq[band];
+            rec->EQ[band].freq = source->EQ[band].freq;
+            break;
+        case BandField::Q:
+            to->bandQ[band] = from->bandQ[band];
+            rec->EQ[band].bw = source->EQ[band].bw;
+            break;
+        case BandField::Gain:
+            to->bandGain[band] = from->bandGain[band];
+            rec->EQ[band].level = source->EQ[band].level;
+            break;
+        }
+        to->updateCurves();
+        plot()->graph(j)->setData(
+            QVector<double>(to->frequencyGrid.begin(), to->frequencyGrid.end()),
+            QVector<double>(to->totalCurve.begin(), to->totalCurve.end()), true);
+        plot()->replot(QCustomPlot::rpQueuedReplot);
+        writePiece(j, band);
+    }
+}
+
+void InputEq_Dialog::onGainSliderMoved(int band, int value)
+{
+    emit m_gainSpinBoxes.at(band)->editingFinished(value);
+}
+
+// Switching on without a remembered gain leaves the band off.
+void InputEq_Dialog::onBandButtonClicked(int band, bool checked)
+{
+    if (!checked) {
+        emit m_gainSpinBoxes.at(band)->editingFinished(kFlatGain);
+        return;
+    }
+    if (m_backupGain.contains(band))
+        emit m_gainSpinBoxes.at(band)->editingFinished(m_backupGain.value(band));
+    else
+        m_bandButtons.at(band)->setChecked(false);
+}
+
+void InputEq_Dialog::onCurveLineToggled(int inputIndex, bool checked)
+{
+    QPushButton* button = m_lineButtons.at(inputIndex);
+    if (inputIndex == m_currentInput) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(true);
+        return;
+    }
+    showCurve(inputIndex);
+    QCPGraph* graph = plot()->graph(inputIndex);
+    graph->setVisible(checked);
+    graph->setBrush(QBrush(Qt::transparent));
+    plot()->replot(QCustomPlot::rpQueuedReplot);
+    button->setProperty("currIndex", checked ? inputIndex : -1);
+}
+
+// ---- curve plot
+
+void InputEq_Dialog::InitializeCurvePlot()
+{
+    for (int i = 0; i < kInputs; ++i)
+        m_curves << new CurveEq;
+    m_dragPoint = -1;
+    m_pickedPoint = -1;
+    m_dragHandle = -1;
+    InitializePlotAxes();
+
+    QCustomPlot* customPlot = plot();
+    const CurveEq* shown = m_curves.at(m_currentInput);
+    const QVector<double> grid(shown->frequencyGrid.begin(), shown->frequencyGrid.end());
+    const QVector<double> total(shown->totalCurve.begin(), shown->totalCurve.end());
+    for (int i = 0; i < kInputs; ++i) {
+        QCPGraph* graph = customPlot->addGraph(customPlot->xAxis, customPlot->yAxis);
+        graph->setPen(QPen(QColor(m_curveColours.at(i)), 2));
+        graph->setBrush(QBrush(Qt::transparent));
+        graph->setData(grid, total, true);
+        graph->setVisible(false);
+    }
+    connect(customPlot, &QCustomPlot::mouseMove, this, &InputEq_Dialog::myMoveEvent);
+    connect(customPlot, &QCustomPlot::mousePress, this, &InputEq_Dialog::myPressEvent);
+    connect(customPlot, &QCustomPlot::mouseRelease, this, &InputEq_Dialog::myReleaseEvent);
+    customPlot->replot(QCustomPlot::rpQueuedReplot);
+    InitializePlotItems();
+}
+
+void InputEq_Dialog::InitializePlotAxes()
+{
+    QCustomPlot* customPlot = plot();
+    customPlot->setBackground(QBrush(Qt::transparent));
+    const QPen pen(QBrush(Qt::darkGray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    for (QCPAxis* axis : {customPlot->xAxis, customPlot->yAxis}) {
+        axis->setBasePen(pen);
+        axis->setTickPen(pen);
+        axis->setSubTickPen(pen);
+        axis->setTickLabelColor(Qt::darkGray);
+        axis->setLabelColor(Qt::darkGray);
+        axis->setTickLength(0, 0);
+        axis->setSubTickLength(0, 0);
+    }
+    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
+    logTicker->setTickOrigin(20);
+    logTicker->setLogBase(2);
+    logTicker->setTickCount(18);
+    customPlot->xAxis->setTicker(logTicker);
+    customPlot->xAxis->setScaleType(QCPAxis::stLogarithmic);
+    customPlot->yAxis->ticker()->setTickCount(10);
+    customPlot->axisRect()->setupFullAxesBox(false);
+    const QPen basePen(Qt::darkGray, 1);
+    for (QCPAxis* axis : customPlot->axisRect()->axes())
+        axis->setBasePen(basePen);
+    for (QCPAxis* axis : {customPlot->xAxis2, customPlot->yAxis2}) {
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    customPlot->xAxis->setRange(19, 22000);
+    customPlot->yAxis->setRange(-22, 22);
+    customPlot->xAxis->grid()->setPen(basePen);
+    customPlot->yAxis->grid()->setPen(basePen);
+    QSharedPointer<QCPAxisTickerText> textTicker(new QCPAxisTickerText);
+    textTicker->setTicks(m_tickFrequencies, m_tickLabels);
+    customPlot->xAxis->setTicker(textTicker);
+    customPlot->setFont(QFont(font().family(), 9));
+    customPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void InputEq_Dialog::InitializePlotItems()
+{
+    QCustomPlot* customPlot = plot();
+    const CurveEq* curve = m_curves.at(m_currentInput);
+    const QFont handleFont(QStringLiteral("Arial"), 5);
+    m_leftQHandle = newTextItem(customPlot, handleFont, QStringLiteral("     "));
+    m_rightQHandle = newTextItem(customPlot, handleFont, QStringLiteral("     "));
+    for (QCPItemText* handle : {m_leftQHandle, m_rightQHandle})
+        handle->setPen(QPen(kRed));
+    m_bandLabel = newTextItem(customPlot, QFont(QStringLiteral("Arial"), 9), QString());
+    const QFont pointFont(QStringLiteral("Arial"), 11);
+    for (int k = 0; k < kBands; ++k) {
+        QCPItemText* point = newTextItem(customPlot, pointFont, QString::number(k + 1));
+        point->position->setCoords(curve->bandFreq[k], curve->bandGain[k]);
+        m_controlPoints << point;
+    }
+    const double spread = qExp(0.1);
+    m_leftQHandle->position->setCoords(curve->bandFreq[0] / spread, curve->bandGain[0]);
+    m_rightQHandle->position->setCoords(curve->bandFreq[0] * spread, curve->bandGain[0]);
+    m_bandLabel->setText(QStringLiteral("%1Hz %2Q %3dB")
+                             .arg(curve->bandFreq[0])
+                             .arg(curve->bandQ[0])
+                             .arg(curve->bandGain[0]));
+    m_bandLabel->position->setCoords(curve->bandFreq[0], curve->bandGain[0] - 3);
+    for (QCPItemText* item : {m_leftQHandle, m_rightQHandle, m_bandLabel})
+        item->setVisible(false);
+}
+
+double InputEq_Dialog::pointTextWidth(int band) const
+{
+    const QCPItemText* point = m_controlPoints.at(band);
+    return QFontMetrics(point->font()).horizontalAdvance(point->text());
+}
+
+void InputEq_Dialog::UpdateCurve(CurveEq* curve, QCustomPlot* customPlot,
+                                 const QVector<QCPItemText*>& points, QCPItemText* leftHandle,
+                                 QCPItemText* rightHandle, QCPItemText* label, int band)
+{
+    curve->updateCurves();
+    for (int k = 0; k < points.size(); ++k) {
+        points.at(k)->setColor(k == band ? kRed : kWhite);
+        if (k == band)
+            points.at(k)->position->setCoords(curve->bandFreq[band], curve->bandGain[band]);
+    }
+    showCurve(m_currentInput);
+    m_selectedBand = band;
+    leftHandle->setVisible(true);
+    rightHandle->setVisible(true);
+    label->setVisible(true);
+
+    // The offset grows with the code; a code from a record beyond the table counts as its end.
+    const QPointF centre = points.at(band)->position->pixelPosition();
+    const double offset = pointTextWidth(band) + clampQCode(int(curve->bandQ[band])) / 2.0;
+    leftHandle->position->setPixelPosition(QPointF(centre.x() - offset, centre.y()));
+    rightHandle->position->setPixelPosition(QPointF(centre.x() + offset, centre.y()));
+
+    const double gain = curve->bandGain[band];
+    label->setText(QStringLiteral("F:%1Hz Q:%2 G:%3dB")
+                       .arg(curve->bandFreq[band], 0, 'f', 0)
+                       .arg(qValueForCode(int(curve->bandQ[band])), 0, 'f', 3)
+                       .arg(gain, 0, 'f', 1));
+    label->position->setCoords(qBound(35.0, curve->bandFreq[band], 10900.0),
+                               gain <= -15 ? gain + 3 : gain - 3);
+    customPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void InputEq_Dialog::RefreshCurve(int band)
+{
+    UpdateCurve(m_curves.at(m_currentInput), plot(), m_controlPoints, m_leftQHandle, m_rightQHandle,
+                m_bandLabel, band);
+}
+
+// The handlers take whole codes, so fractional values from a drag are cut.
+void InputEq_Dialog::UpdateEqControls(int band)
+{
+    const CurveEq* curve = m_curves.at(m_currentInput);
+    if (m_freqSpinBoxes.at(band)->value() != int(curve->bandFreq[band]))
+        emit m_freqSpinBoxes.at(band)->editingFinished(int(curve->bandFreq[band]));
+    if (m_qSpinBoxes.at(band)->value() != curve->bandQ[band])
+        emit m_qSpinBoxes.at(band)->editingFinished(curve->bandQ[band]);
+    if (m_gainSpinBoxes.at(band)->convertedValue() != curve->bandGain[band])
+        emit m_gainSpinBoxes.at(band)->editingFinished(curve->bandGain[band] * 10 + kFlatGain);
+}
+
+int InputEq_Dialog::FindControlPoint(CurveEq*, double x, double y) const
+{
+    for (int k = 0; k < m_controlPoints.size(); ++k) {
+        if (IsPointInTextItem(m_controlPoints.at(k), x, y))
+            return k;
+    }
+    return -1;
+}
+
+int InputEq_Dialog::IsClickControlPoint(CurveEq*, double x, double y) const
+{
+    if (IsPointInTextItem(m_rightQHandle, x, y))
+        return 2;
+    if (IsPointInTextItem(m_leftQHandle, x, y))
+        return 1;
+    return -1;
+}
+
+void InputEq_Dialog::myPressEvent(QMouseEvent* event)
+{
+    const double x = qRound(event->localPos().x());
+    const double y = qRound(event->localPos().y());
+    CurveEq* curve = m_curves.at(m_currentInput);
+    const int point = FindControlPoint(curve, x, y);
+    if (point != -1)
+        m_dragPoint = point;
+    if (m_selectedBand == -1)
+        return;
+    const int handle = IsClickControlPoint(curve, x, y);
+    if (handle != -1)
+        m_dragHandle = handle;
+}
+
+void InputEq_Dialog::myReleaseEvent(QMouseEvent*)
+{
+    m_dragPoint = -1;
+    m_dragHandle = -1;
+}
+
+// A pressed point follows the mouse; a pressed handle sets the Q of the band it is drawn
+// around from its distance to the point; otherwise hovering picks a band.
+void InputEq_Dialog::myMoveEvent(QMouseEvent* event)
+{
+    const int x = qRound(event->localPos().x());
+    const int y = qRound(event->localPos().y());
+    CurveEq* curve = m_curves.at(m_currentInput);
+    if (m_dragPoint != -1) {
+        const double hz = plot()->xAxis->pixelToCoord(x);
+        const double db = plot()->yAxis->pixelToCoord(y);
+        curve->bandFreq[m_dragPoint] = qBound<double>(kMinFrequency, hz, kMaxFrequency);
+        curve->bandGain[m_dragPoint] = qBound(-kMaxGainDb, db, kMaxGainDb);
+        UpdateEqControls(m_dragPoint);
+        return;
+    }
+    if (m_selectedBand != -1 && (m_dragHandle == 1 || m_dragHandle == 2)) {
+        moveSelectedQHandle(x);
+        return;
+    }
+    const int point = FindControlPoint(curve, x, y);
+    if (point == -1)
+        return;
+    m_pickedPoint = point;
+    RefreshCurve(point);
+    UpdateEqControls(point);
+}
+
+void InputEq_Dialog::moveSelectedQHandle(int mouseX)
+{
+    const int band = m_selectedBand;
+    const double px = m_controlPoints.at(band)->position->pixelPosition().x();
+    const double width = pointTextWidth(band);
+    const double distance = m_dragHandle == 1 ? px - mouseX - width : mouseX - px - width;
+    m_curves.at(m_currentInput)->bandQ[band] = qBound<double>(kQCodeMin, distance * 2, kQCodeMax);
+    UpdateEqControls(band);
+}
+
+// ---- building the channel panel
+
+void InputEq_Dialog::InitializeChControlGroup()
+{
+    InitializeLineButtons();
+    InitializeDelayPanel();
+    InitializeInputButtons();
+}
+
+void InputEq_Dialog::InitializeLineButtons()
+{
+    const QList<QPushButton*> buttons =
+        ui->JointDebuggingWidget->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (int k = 1; k <= buttons.size() && k <= kInputs; ++k) {
+        QPushButton* button = buttons.at(k - 1);
+        button->setText(tr("高电平%1").arg(k));
+        button->setProperty("index", k);
+        button->setProperty("currIndex", -1);
+        button->setProperty("type", "che");
+        button->setCheckable(true);
+        button->setStyleSheet(neutralStyle("QPushButton") +
+                              QStringLiteral(" QPushButton:checked { border: 1px solid %1; "
+                                             "color: %1; }")
+                                  .arg(m_curveColours.at(k - 1)));
+        m_lineButtons << button;
+        connect(button, &QPushButton::toggled, this,
+                [this, button](bool checked) { onCurveLineToggled(indexOf(button) - 1, checked); });
+    }
+}
+
+QWidget* InputEq_Dialog::CreateDelayUnitRow()
+{
+    auto* row = new QWidget(ui->delayWidget2);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* group = new QButtonGroup(row);
+    group->setExclusive(true);
+    const QStringList texts = {tr("厘米"), tr("毫秒"), tr("英寸")};
+    for (int unit = 0; unit < texts.size(); ++unit) {
+        auto* radio = new QRadioButton(texts.at(unit), row);
+        radio->setProperty("index", unit);
+        radio->setChecked(unit == 1);
+        group->addButton(radio);
+        layout->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this,
+                [this, radio](bool checked) { onDelayUnitClicked(indexOf(radio), checked); });
+    }
+    return row;
+}
+
+void InputEq_Dialog::InitializeDelayPanel()
+{
+    auto* grid = new QGridLayout(ui->delayWidget2);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setSpacing(0);
+    grid->addWidget(CreateDelayUnitRow(), 0, 0, 1, 2);
+    auto spacer = [] {
+        return new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    };
+    grid->addItem(spacer(), 1, 0, 1, 2);
+    for (int column = 0; column < 2; ++column) {
+        auto* header = new QWidget(ui->delayWidget2);
+        header->setFixedSize(185, 25);
+        auto* sensitivity = new QLabel(tr("灵敏度"), header);
+        sensitivity->setAlignment(Qt::AlignCenter);
+        sensitivity->move(62, 0);
+        auto* delay = new QLabel(tr("延时"), header);
+        delay->setAlignment(Qt::AlignCenter);
+        delay->move(130, 0);
+        grid->addWidget(header, 2, column);
+    }
+    for (int k = 1; k <= kInputs; ++k) {
+        const int pairRow = (k - 1) / 2;
+        const int row = 3 + pairRow * 2;
+        grid->addLayout(CreateInputCell(k - 1), row, (k - 1) % 2);
+        if (k % 2 == 0 && k < kInputs)
+            grid->addItem(spacer(), row + 1, 0, 1, 2);
+    }
+}
+
+QLayout* InputEq_Dialog::CreateInputCell(int inputIndex)
+{
+    auto* cell = new QHBoxLayout;
+    cell->setSpacing(2);
+    cell->setContentsMargins(0, 0, 0, 0);
+    auto* name = new QLabel(tr("高电平%1").arg(inputIndex + 1), ui->delayWidget2);
+    name->setAlignment(Qt::AlignCenter);
+    name->setMinimumWidth(60);
+    name->setProperty("index", inputIndex);
+
+    auto* sensitivity = new QComboBox(ui->delayWidget2);
+    sensitivity->addItems({"6V", "8V", "10V", "12V", "14V", "16V"});
+    sensitivity->setMaximumSize(86, 25);
+    sensitivity->setFont(m_boxFont);
+    sensitivity->setProperty("index", inputIndex);
+    m_sensitivityBoxes << sensitivity;
+    connect(sensitivity, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this, sensitivity](int value) { onSensitivityChanged(indexOf(sensitivity), value); });
+
+    auto* delay = new delay_DoubleSpinBox_control(ui->delayWidget2);
+    delay->setMinimumSize(50, 25);
+    delay->setFont(m_boxFont);
+    delay->setRange(0, kMaxInputDelay);
+    delay->setSingleStep(1);
+    delay->setDecimals(3);
+    delay->setAlignment(Qt::AlignCenter);
+    delay->m_unitMode = delay_DoubleSpinBox_control::Milliseconds;
+    delay->setProperty("index", inputIndex);
+    m_inputDelayBoxes << delay;
+    connect(delay, &delay_DoubleSpinBox_control::editingFinished, this,
+            [this, delay](double raw) { onDelayEdited(indexOf(delay), raw); });
+
+    cell->addWidget(name);
+    cell->addWidget(sensitivity);
+    cell->addWidget(delay);
+    if (inputIndex % 2 == 0)
+        cell->addStretch();
+    return cell;
+}
+
+void InputEq_Dialog::InitializeInputButtons()
+{
+    ui->buttonWidget->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout(ui->buttonWidget);
+    row->setObjectName(QStringLiteral("inputchQHBoxLayout"));
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    for (int i = 0; i < kInputs; ++i) {
+        auto* widget = new QWidget(ui->buttonWidget);
+        widget->setObjectName(QStringLiteral("inputchWidget%1").arg(i));
+        auto* grid = new QGridLayout(widget);
+        grid->setObjectName(QStringLiteral("inputchGridLayout%1").arg(i));
+        grid->setContentsMargins(6, 6, 6, 6);
+
+        auto* select = new QPushButton(m_inputNames.at(i), widget);
+        select->setObjectName(QStringLiteral("inputchhighLevel%1").arg(i));
+        select->setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+        select->setCheckable(true);
+        select->setMinimumSize(82, 29);
+        select->setProperty("type", "channel");
+        select->setProperty("index", i);
+        group->addButton(select);
+        m_channelButtons << select;
+        connect(select, &QPushButton::toggled, this,
+                [this, select](bool checked) { onInputButtonToggled(indexOf(select), checked); });
+
+        auto* polarity = new QPushButton(tr("正相"), widget);
+        polarity->setObjectName(QStringLiteral("inputCH%1Pol_Button").arg(i));
+        QFont small = polarity->font();
+        small.setPointSize(8);
+        polarity->setFont(small);
+        polarity->setCheckable(true);
+        polarity->setProperty("type", "che");
+        polarity->setProperty("index", i);
+        m_polarityButtons << polarity;
+        connect(polarity, &QPushButton::toggled, this,
+                [this, polarity](bool checked) { onPolarityToggled(indexOf(polarity), checked); });
+
+        auto* link = new ChTypeButton(widget);
+        link->setObjectName(QStringLiteral("CH%1Link_Button").arg(i));
+        if (m_iconFont != nullptr)
+            link->setFont(*m_iconFont);
+        link->setPopupMode(QToolButton::InstantPopup);
+        link->setText(QString(QChar(0xE6BC)));
+        link->setProperty("type", "che");
+        link->setProperty("index", i);
+        link->setProperty("colorIndex", QStringLiteral("-1"));
+        m_linkButtons << link;
+        connect(link, &ChTypeButton::sig_buttonClick, this,
+                [this, link] { onLinkButtonClicked(indexOf(link)); });
+
+        grid->addWidget(select, 0, 0);
+        grid->addWidget(polarity, 0, 1);
+        grid->addWidget(link, 0, 2);
+        row->addWidget(widget);
+    }
+}
+
+// ---- building the band grid
+
+void InputEq_Dialog::InitializeEqControlGroup()
+{
+    for (int i = 0; i < kBands; ++i) {
+        const QString index = QString::number(i);
+        const QString boxName = QStringLiteral("EQ_Gain_Spin%1").arg(i);
+
+        auto* freq = new frequency_spinbox_control(this);
+        freq->setObjectName(boxName);
+        freq->setRange(kMinFrequency, kMaxFrequency);
+        freq->setValue(kMinFrequency);
+        freq->setAlignment(Qt::AlignCenter);
+        freq->setFont(m_boxFont);
+        freq->setMinimumWidth(30);
+        freq->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        freq->setProperty("index", index);
+        m_freqSpinBoxes << freq;
+
+        auto* q = new qvalue_doubleSpinBox_control(this);
+        q->setObjectName(QStringLiteral("EQ_Q_Spin%1").arg(i));
+        q->setRange(0, 296);
+        q->setSingleStep(1);
+        q->setDecimals(3);
+        q->setValue(kQCodeMin);
+        q->setAlignment(Qt::AlignCenter);
+        q->setFont(m_boxFont);
+        q->setMinimumWidth(30);
+        q->setProperty("index", index);
+        m_qSpinBoxes << q;
+
+        auto* gain = new gain_doubleSpinBox_control(this);
+        gain->setObjectName(boxName);
+        gain->setRange(-800, 800);
+        gain->setSingleStep(1);
+        gain->setDecimals(1);
+        gain->setValue(400);
+        gain->setAlignment(Qt::AlignCenter);
+        gain->setFont(m_boxFont);
+        gain->setMinimumWidth(30);
+        gain->setProperty("index", index);
+        m_gainSpinBoxes << gain;
+
+        auto* slider = new QSlider(Qt::Vertical, this);
+        slider->setRange(400, 800);
+        slider->setSingleStep(1);
+        slider->setValue(400);
+        slider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        slider->setFocusPolicy(Qt::ClickFocus);
+        slider->setProperty("index", index);
+        m_bandSliders << slider;
+
+        auto* onOff = new QPushButton(this);
+        onOff->setCheckable(true);
+        onOff->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        onOff->setFocusPolicy(Qt::ClickFocus);
+        onOff->setProperty("index", index);
+        m_bandButtons << onOff;
+
+        connect(freq, &frequency_spinbox_control::sig_clicked, this,
+                [this, freq] { RefreshCurve(indexOf(freq)); });
+        connect(q, &qvalue_doubleSpinBox_control::sig_clicked, this,
+                [this, q] { RefreshCurve(indexOf(q)); });
+        connect(gain, &gain_doubleSpinBox_control::sig_clicked, this,
+                [this, gain] { RefreshCurve(indexOf(gain)); });
+        connect(freq, &frequency_spinbox_control::editingFinished, this,
+                [this, freq](int value) { onFreqEdited(indexOf(freq), value); });
+        connect(q, &qvalue_doubleSpinBox_control::editingFinished, this,
+                [this, q](double value) { onQEdited(indexOf(q), int(value)); });
+        connect(gain, &gain_doubleSpinBox_control::editingFinished, this,
+                [this, gain](double value) { onGainEdited(indexOf(gain), int(value)); });
+        connect(gain, &gain_doubleSpinBox_control::editingFinished, slider,
+                [slider](double value) { slider->setValue(int(value)); });
+        connect(slider, &QSlider::valueChanged, this,
+                [this, slider](int value) { onGainSliderMoved(indexOf(slider), value); });
+        connect(onOff, &QPushButton::clicked, this,
+                [this, onOff](bool checked) { onBandButtonClicked(indexOf(onOff), checked); });
+    }
+}
+
+void InputEq_Dialog::InitializeEqControl()
+{
+    ui->EqWidget->setContentsMargins(0, 0, 0, 0);
+    m_eqGrid = new QGridLayout(ui->EqWidget);
+    m_eqGrid->setContentsMargins(6, 6, 6, 6);
+    m_eqGrid->setHorizontalSpacing(6);
+    m_eqGrid->setVerticalSpacing(6);
+    InitializeEqControlGroup();
+    const QStringList rowNames = {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()};
+    for (int row = 0; row < rowNames.size(); ++row) {
+        auto* label = new QLabel(rowNames.at(row), ui->EqWidget);
+        label->setAlignment(Qt::AlignCenter);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        label->setMinimumWidth(30);
+        m_eqGrid->addWidget(label, row, 0);
+    }
+    for (int b = 0; b < kBands; ++b) {
+        const int column = 1 + 2 * b;
+        auto* number = new QLabel(QString::number(b + 1), ui->EqWidget);
+        number->setAlignment(Qt::AlignCenter);
+        m_eqGrid->addWidget(number, 0, column);
+        m_eqGrid->addWidget(m_freqSpinBoxes.at(b), 1, column);
+        m_eqGrid->addWidget(m_qSpinBoxes.at(b), 2, column);
+        m_eqGrid->addWidget(m_gainSpinBoxes.at(b), 3, column);
+        m_eqGrid->addWidget(m_bandSliders.at(b), 4, column, Qt::AlignHCenter);
+        m_eqGrid->addWidget(m_bandButtons.at(b), 5, column, Qt::AlignHCenter);
+        if (b > 0) {
+            m_eqGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum),
+                              0, column - 1);
+        }
+    }
+}

@@ -1,0 +1,147 @@
+#include "remixing_dialog.h"
+
+#include "LabelTables.h"
+#include "MessageModel.h"
+#include "m_slider_control.h"
+#include "ui_remixing_dialog.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+constexpr int kFullLevel = 100;
+
+int cellInput(const m_slider_control* cell)
+{
+    return cell->property("index").toInt();
+}
+
+int cellChannel(const m_slider_control* cell)
+{
+    return cell->property("channelId").toInt();
+}
+} // namespace
+
+remixing_dialog::remixing_dialog(MessageModel* model, QWidget* parent)
+    : QDialog(parent), ui(new Ui::remixing_dialog), m_model(model)
+{
+    ui->setupUi(this);
+    m_table = ui->tableWidget;
+    CreateCells();
+    SetUpTable();
+    ConnectCells();
+}
+
+remixing_dialog::~remixing_dialog()
+{
+    delete ui;
+}
+
+int remixing_dialog::MixPiece(int input)
+{
+    return RecordLayout::OutputMixPiece + input / RecordLayout::BlockSize;
+}
+
+void remixing_dialog::CreateCells()
+{
+    for (int channel = 0; channel < kOutputChannelCount; ++channel) {
+        QList<m_slider_control*> cells;
+        for (int input = 0; input < kInputChannelCount; ++input) {
+            auto* cell = new m_slider_control;
+            cell->setProperty("index", tr("%1").arg(input));
+            cell->setProperty("channelId", tr("%1").arg(channel));
+            cells.append(cell);
+        }
+        m_cells.insert(uint8_t(channel), cells);
+    }
+}
+
+void remixing_dialog::SetUpTable()
+{
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->setRowCount(kInputChannelCount);
+    m_table->setColumnCount(kOutputChannelCount);
+    QStringList inputs;
+    for (const char* name : g_inputChannelNames)
+        inputs << translatedLabel(name);
+    m_table->setVerticalHeaderLabels(inputs);
+    QStringList outputs;
+    for (int channel = 1; channel <= kOutputChannelCount; ++channel)
+        outputs << tr("CH%1").arg(channel);
+    m_table->setHorizontalHeaderLabels(outputs);
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        for (int input = 0; input < it.value().size(); ++input)
+            m_table->setCellWidget(input, it.key(), it.value().at(input));
+    }
+}
+
+void remixing_dialog::ConnectCells()
+{
+    for (const QList<m_slider_control*>& cells : qAsConst(m_cells)) {
+        for (m_slider_control* cell : cells) {
+            connect(cell, &m_slider_control::ValueChange, this,
+                    [this, cell](int value) { onLevelChanged(cell, value); });
+            connect(cell, &m_slider_control::sig_Clicked, this,
+                    [this, cell](bool checked) { onSwitched(cell, checked); });
+        }
+    }
+}
+
+void remixing_dialog::UpdateData()
+{
+    if (m_model->m_outputs.isEmpty())
+        return;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        const output* rec = m_model->m_outputs.value(it.key());
+        if (rec == nullptr)
+            continue;
+        for (int input = 0; input < it.value().size(); ++input) {
+            m_slider_control* cell = it.value().at(input);
+            const uint8_t level = rec->INVol[input];
+            if (uint8_t(cell->sliderValue()) == level)
+                continue;
+            const QSignalBlocker blocker(cell);
+            cell->setSliderValue(level);
+            cell->setRadioChecked(level != 0, true);
+        }
+    }
+}
+
+// Written on every change signal, also when the level is the stored one.
+void remixing_dialog::onLevelChanged(m_slider_control* cell, int value)
+{
+    const int channel = cellChannel(cell);
+    const int input = cellInput(cell);
+    output* rec = m_model->m_outputs.value(uint8_t(channel));
+    if (rec == nullptr)
+        return;
+    rec->INVol[input] = uint8_t(value);
+    cell->setRadioChecked(value > 0, true);
+    writeLevel(channel, input);
+}
+
+void remixing_dialog::onSwitched(m_slider_control* cell, bool checked)
+{
+    const int channel = cellChannel(cell);
+    const int input = cellInput(cell);
+    output* rec = m_model->m_outputs.value(uint8_t(channel));
+    if (rec == nullptr)
+        return;
+    const int level = checked ? kFullLevel : 0;
+    rec->INVol[input] = uint8_t(level);
+    cell->setSliderValue(level);
+    writeLevel(channel, input);
+}
+
+void remixing_dialog::writeLevel(int channel, int input)
+{
+    const int piece = MixPiece(input);
+    const output* rec = m_model->m_outputs.value(uint8_t(channel));
+    m_model->m_queue.RemoveDuplicateMessages(OutputData, uint8_t(channel), uint8_t(piece));
+    m_model->WriteOutputData(ChannelId(channel), DataID(piece),
+                             reinterpret_cast<const uint8_t*>(rec) +
+                                 RecordLayout::BlockSize * piece,
+                             RecordLayout::BlockSize);
+}
