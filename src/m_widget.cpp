@@ -465,7 +465,6 @@ void m_widget::DeleteOwnedDialogs() {}
 void m_widget::ResetLinkDirection() {}
 void m_widget::OpenSoundEffectCall() {}
 void m_widget::OpenSoundEffectSave() {}
-void m_widget::OpenFirmwareUpdate() {}
 void m_widget::OpenAdvanced() {}
 void m_widget::OpenInputEq() {}
 void m_widget::OpenBootSource() {}

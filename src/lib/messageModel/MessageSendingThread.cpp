@@ -53,6 +53,8 @@ void MessageSendingThread::startWork()
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_stopRequested = false;
     }
+    m_halted = false;
+    m_refusalCount = 0;
     start(QThread::InheritPriority);
 }
 
@@ -97,6 +99,10 @@ void MessageSendingThread::sendHead()
         m_failCount = 0;
         emit sig_SendTimeout();
     }
+    if (m_halted) {
+        pause(IdlePollMs);
+        return;
+    }
     const Message head = m_queue->front();
     if (!head.data)
         return;
@@ -109,6 +115,8 @@ void MessageSendingThread::sendHead()
         qDebug() << "发送失败";
         lock.unlock();
         emit sig_TimerStop();
+        if (m_haltOnFailure && failWith(FrameWriteFailed))
+            return;
         pause(FailPauseMs);
         return;
     }
@@ -120,7 +128,7 @@ void MessageSendingThread::sendHead()
     const bool stopping = m_stopRequested;
     lock.unlock();
     emit sig_TimerStop();
-    if (stopping)
+    if (stopping || frameFailed(answered, head))
         return;
     countUnanswered(answered, head);
     const int left = m_queue->size();
@@ -165,6 +173,43 @@ void MessageSendingThread::countUnanswered(bool answered, const Message& head)
         qWarning() << "无应答, 丢弃帧:" << m_unansweredCount << "次";
     m_unansweredCount = 0;
     m_unansweredHead = Message();
+}
+
+// Halting policy: true when the head failed (or the thread was halted meanwhile).
+bool MessageSendingThread::frameFailed(bool answered, const Message& head)
+{
+    if (!m_haltOnFailure)
+        return false;
+    if (m_halted)
+        return true;
+    if (!answered)
+        return failWith(FrameUnanswered);
+    if (m_queue->front().data != head.data) {
+        m_refusalCount = 0;
+        return false;
+    }
+    if (++m_refusalCount <= m_maxRefusals)
+        return false;
+    return failWith(FrameRefused);
+}
+
+bool MessageSendingThread::failWith(int reason)
+{
+    if (m_halted.exchange(true))
+        return true;
+    qWarning() << "帧发送失败, 停止发送:" << reason;
+    emit sig_FrameFailed(reason);
+    return true;
+}
+
+void MessageSendingThread::halt()
+{
+    m_halted = true;
+}
+
+bool MessageSendingThread::halted() const
+{
+    return m_halted;
 }
 
 void MessageSendingThread::slot_CorrectResponse()
