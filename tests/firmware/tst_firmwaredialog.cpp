@@ -423,8 +423,8 @@ void tst_firmwaredialog::faults()
 }
 
 // The device is pulled at the 6th frame and comes back: nothing of the old transfer is
-// written, the flag comes back after the firmware link stopped, and the main link connects
-// on the next arrival.
+// written, the flag comes back after the firmware link stopped, the main link connects on
+// the next arrival and a new update goes through.
 void tst_firmwaredialog::removalThenArrival()
 {
     connectMainLink();
@@ -448,6 +448,14 @@ void tst_firmwaredialog::removalThenArrival()
     QCOMPARE(device().firmwareTransfers().first().frames, 5);
     QVERIFY(device().strayFirmwareFrames().isEmpty());
     QVERIFY(!m_dialog->updating());
+
+    // The stopped firmware link opens the device again for the next update.
+    const QByteArray bytes = image(200);
+    update(writeFile("second.contr", bytes));
+    QTRY_VERIFY_WITH_TIMEOUT(m_responder->saw(Done), 5000);
+    QCOMPARE(m_responder->texts(), (QStringList{Lost, Done}));
+    QCOMPARE(device().firmwareTransfers().size(), 2);
+    QCOMPARE(device().firmwareTransfers().last().image, bytes);
 }
 
 // A device that failed the identification is flashed only on request.
