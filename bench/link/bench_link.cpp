@@ -3,6 +3,7 @@
 #include "EmulatedProcessor.h"
 #include "MessageModel.h"
 #include "MessageSendingThread.h"
+#include "ReadOut.h"
 #include "UsbThread.h"
 
 #include <QCoreApplication>
@@ -59,18 +60,6 @@ double idleCpu(int seconds)
     return (cpuSeconds() - before) * 1000.0 / (double(t.elapsed()) / 1000.0);
 }
 
-void queueReadOut(MessageModel& m)
-{
-    for (ChannelId b : {SystemData1Block, SystemData3Block, SystemData4Block, SystemData5Block})
-        m.ReadSystemData(b, nullptr, 0);
-    m.ReadUserGroupNames();
-    for (int ch = 0; ch < 12; ++ch)
-        m.ReadOutputData(ChannelId(ch));
-    m.ReadSystemData(SystemData2Block, nullptr, 0);
-    for (int ch = 0; ch < 12; ++ch)
-        m.ReadInputData(ChannelId(ch));
-}
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -119,7 +108,7 @@ int main(int argc, char** argv)
     QObject::connect(&model, &MessageModel::sig_MissionCompleted, [&] { done = true; });
     model.m_enqueuedCount = 0;
     const auto start = Clock::now();
-    queueReadOut(model);
+    linktest::queueReadOut(model);
     const int frames = model.m_enqueuedCount;
     waitFor([&] { return done; }, 20000);
     const double readOutMs =

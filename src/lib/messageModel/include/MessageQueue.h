@@ -21,6 +21,8 @@ public:
     void clear();
     int size() const;
     bool isEmpty() const;
+    // Frames waiting (in flight included) for this data type and channel or block.
+    int waiting(DataType dataType, uint8_t channel) const;
 
     // Thinning: of the waiting frames with this key, keeps the oldest (which may be in
     // flight) and drops every second one after it. Output and input form.
