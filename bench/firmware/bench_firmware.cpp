@@ -117,8 +117,13 @@ int main(int argc, char** argv)
 
     device().reset();
     device().setPacing(true);
-    // One report out and one answer report back per frame, a millisecond each.
+    // One report out and one answer report back per frame, a millisecond each on the wire.
+    // The emulator lets the first report of a burst go at once, so with one report each
+    // way its own floor is the pauses alone.
     const double wireFloor = floor + frames * 2 / 1000.0;
     report("paced", sendImage(image), wireFloor);
+    std::printf("         (the emulator's pacing lets single reports go at once: its floor is "
+                "%.2f s)\n",
+                floor);
     return unpaced.complete ? 0 : 1;
 }
