@@ -459,7 +459,6 @@ void m_widget::InitializeSidebar() {}
 void m_widget::ResetLinkDirection() {}
 void m_widget::OpenSoundEffectCall() {}
 void m_widget::OpenSoundEffectSave() {}
-void m_widget::OpenFirmwareUpdate() {}
 void m_widget::OpenAdvanced() {}
 void m_widget::OpenBootSource() {}
 void m_widget::OpenSourceVolume() {}

@@ -644,6 +644,113 @@
     </message>
 </context>
 <context>
+    <name>firmware_update_dialog</name>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware Update</translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation>File Browsing</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>恢复出场设置</source>
+        <translation>Factory Reset</translation>
+    </message>
+    <message>
+        <source>是否确定恢复出厂设置?</source>
+        <translation>Are you sure you want to restore the factory settings?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>正在更新固件,请等待!</source>
+        <translation>Updating the firmware, please wait!</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>主连接未能断开,未开始更新!</source>
+        <translation>The main link could not be closed; the update was not started!</translation>
+    </message>
+    <message>
+        <source>设备连接失败!</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>固件数据未能全部发送,更新失败!</source>
+        <translation>Not all firmware data could be sent; the update failed!</translation>
+    </message>
+    <message>
+        <source>文件打开失败,请检查路径是否正确？</source>
+        <translation>Failed to open the file, please check that the path is correct.</translation>
+    </message>
+    <message>
+        <source>固件文件类型错误,请选择 .dsp 或 .contr 文件!</source>
+        <translation>Wrong firmware file type, please choose a .dsp or .contr file!</translation>
+    </message>
+    <message>
+        <source>固件文件为空!</source>
+        <translation>The firmware file is empty!</translation>
+    </message>
+    <message>
+        <source>固件文件过大!</source>
+        <translation>The firmware file is too large!</translation>
+    </message>
+    <message>
+        <source>固件文件读取不完整!</source>
+        <translation>The firmware file could not be read completely!</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>设备未通过识别(设备报告: %1),仍要更新固件吗?</source>
+        <translation>The device was not identified (it reports: %1). Update its firmware anyway?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>固件更新完毕!</source>
+        <translation>Firmware update finished!</translation>
+    </message>
+    <message>
+        <source>设备拒绝了固件数据,更新失败!</source>
+        <translation>The device refused the firmware data; the update failed!</translation>
+    </message>
+    <message>
+        <source>固件数据写入失败,更新失败!</source>
+        <translation>Writing the firmware data failed; the update failed!</translation>
+    </message>
+    <message>
+        <source>设备连接已断开,固件更新失败!</source>
+        <translation>The device was disconnected; the firmware update failed!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置?</source>
+        <translation>Restore factory settings?</translation>
+    </message>
+    <message>
+        <source>设备未连接!</source>
+        <translation>The device is not connected!</translation>
+    </message>
+</context>
+<context>
     <name>m_PushButton</name>
     <message>
         <source>是否直通所有均衡?</source>
@@ -843,6 +950,10 @@
     <message>
         <source>延时组</source>
         <translation>Delay</translation>
+    </message>
+    <message>
+        <source>设备固件更新</source>
+        <translation>Device Firmware Update</translation>
     </message>
 </context>
 <context>

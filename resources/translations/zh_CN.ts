@@ -644,6 +644,113 @@
     </message>
 </context>
 <context>
+    <name>firmware_update_dialog</name>
+    <message>
+        <source>固件更新</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation>文件浏览</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>恢复出场设置</source>
+        <translation>恢复出场设置</translation>
+    </message>
+    <message>
+        <source>是否确定恢复出厂设置?</source>
+        <translation>是否确定恢复出厂设置?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>正在更新固件,请等待!</source>
+        <translation>正在更新固件,请等待!</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>主连接未能断开,未开始更新!</source>
+        <translation>主连接未能断开,未开始更新!</translation>
+    </message>
+    <message>
+        <source>设备连接失败!</source>
+        <translation>设备连接失败!</translation>
+    </message>
+    <message>
+        <source>固件数据未能全部发送,更新失败!</source>
+        <translation>固件数据未能全部发送,更新失败!</translation>
+    </message>
+    <message>
+        <source>文件打开失败,请检查路径是否正确？</source>
+        <translation>文件打开失败,请检查路径是否正确？</translation>
+    </message>
+    <message>
+        <source>固件文件类型错误,请选择 .dsp 或 .contr 文件!</source>
+        <translation>固件文件类型错误,请选择 .dsp 或 .contr 文件!</translation>
+    </message>
+    <message>
+        <source>固件文件为空!</source>
+        <translation>固件文件为空!</translation>
+    </message>
+    <message>
+        <source>固件文件过大!</source>
+        <translation>固件文件过大!</translation>
+    </message>
+    <message>
+        <source>固件文件读取不完整!</source>
+        <translation>固件文件读取不完整!</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>设备未通过识别(设备报告: %1),仍要更新固件吗?</source>
+        <translation>设备未通过识别(设备报告: %1),仍要更新固件吗?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>固件更新完毕!</source>
+        <translation>固件更新完毕!</translation>
+    </message>
+    <message>
+        <source>设备拒绝了固件数据,更新失败!</source>
+        <translation>设备拒绝了固件数据,更新失败!</translation>
+    </message>
+    <message>
+        <source>固件数据写入失败,更新失败!</source>
+        <translation>固件数据写入失败,更新失败!</translation>
+    </message>
+    <message>
+        <source>设备连接已断开,固件更新失败!</source>
+        <translation>设备连接已断开,固件更新失败!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置?</source>
+        <translation>是否恢复出厂设置?</translation>
+    </message>
+    <message>
+        <source>设备未连接!</source>
+        <translation>设备未连接!</translation>
+    </message>
+</context>
+<context>
     <name>m_PushButton</name>
     <message>
         <source>是否直通所有均衡?</source>
@@ -843,6 +950,10 @@
     <message>
         <source>延时组</source>
         <translation>延时组</translation>
+    </message>
+    <message>
+        <source>设备固件更新</source>
+        <translation>设备固件更新</translation>
     </message>
 </context>
 <context>

@@ -644,6 +644,113 @@
     </message>
 </context>
 <context>
+    <name>firmware_update_dialog</name>
+    <message>
+        <source>固件更新</source>
+        <translation>韌體更新</translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation>檔案瀏覽</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>恢复出场设置</source>
+        <translation>恢復出廠設定</translation>
+    </message>
+    <message>
+        <source>是否确定恢复出厂设置?</source>
+        <translation>是否確定恢復出廠設定?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>正在更新固件,请等待!</source>
+        <translation>正在更新韌體,請等待!</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>主连接未能断开,未开始更新!</source>
+        <translation>主連線未能斷開,未開始更新!</translation>
+    </message>
+    <message>
+        <source>设备连接失败!</source>
+        <translation>裝置連線失敗!</translation>
+    </message>
+    <message>
+        <source>固件数据未能全部发送,更新失败!</source>
+        <translation>韌體資料未能全部傳送,更新失敗!</translation>
+    </message>
+    <message>
+        <source>文件打开失败,请检查路径是否正确？</source>
+        <translation>檔案開啟失敗,請檢查路徑是否正確？</translation>
+    </message>
+    <message>
+        <source>固件文件类型错误,请选择 .dsp 或 .contr 文件!</source>
+        <translation>韌體檔案類型錯誤,請選擇 .dsp 或 .contr 檔案!</translation>
+    </message>
+    <message>
+        <source>固件文件为空!</source>
+        <translation>韌體檔案為空!</translation>
+    </message>
+    <message>
+        <source>固件文件过大!</source>
+        <translation>韌體檔案過大!</translation>
+    </message>
+    <message>
+        <source>固件文件读取不完整!</source>
+        <translation>韌體檔案讀取不完整!</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>设备未通过识别(设备报告: %1),仍要更新固件吗?</source>
+        <translation>裝置未通過識別(裝置回報: %1),仍要更新韌體嗎?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>固件更新完毕!</source>
+        <translation>韌體更新完畢!</translation>
+    </message>
+    <message>
+        <source>设备拒绝了固件数据,更新失败!</source>
+        <translation>裝置拒絕了韌體資料,更新失敗!</translation>
+    </message>
+    <message>
+        <source>固件数据写入失败,更新失败!</source>
+        <translation>韌體資料寫入失敗,更新失敗!</translation>
+    </message>
+    <message>
+        <source>设备连接已断开,固件更新失败!</source>
+        <translation>裝置連線已斷開,韌體更新失敗!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置?</source>
+        <translation>是否恢復出廠設定?</translation>
+    </message>
+    <message>
+        <source>设备未连接!</source>
+        <translation>裝置未連接!</translation>
+    </message>
+</context>
+<context>
     <name>m_PushButton</name>
     <message>
         <source>是否直通所有均衡?</source>
@@ -843,6 +950,10 @@
     <message>
         <source>延时组</source>
         <translation>延時組</translation>
+    </message>
+    <message>
+        <source>设备固件更新</source>
+        <translation>裝置韌體更新</translation>
     </message>
 </context>
 <context>

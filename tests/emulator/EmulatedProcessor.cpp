@@ -102,6 +102,8 @@ struct EmulatedProcessor::State
     int reportsRead = 0;
 
     Faults faults;
+    FirmwareReceiver firmware;
+    bool restartPending = false;
     bool pacing = false;
     bool removedReadsEmpty = false;
     Clock::time_point lastWrite;
@@ -122,6 +124,8 @@ struct EmulatedProcessor::State
     void detach();
     void collect(const QByteArray& report);
     void handleFrame(const QByteArray& frame);
+    bool takeFirmware(const QByteArray& frame);
+    void restartIfDue();
     void queueAnswer(const QByteArray& frame, int delayMs, bool shortFirst);
     bool takeReport(QByteArray* report);
     Clock::time_point nextReady() const;
@@ -169,6 +173,8 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
         detach();
         return;
     }
+    if (takeFirmware(frame))
+        return;
     const bool drop = takeOne(faults.drop);
     const bool error = takeOne(faults.error);
     const bool corrupt = takeOne(faults.corrupt);
@@ -184,6 +190,51 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
     if (corrupt && answer.size() >= 2)
         answer[answer.size() - 2] = char(answer.at(answer.size() - 2) ^ 0x5A);
     queueAnswer(answer, delayMs, shortFirst);
+}
+
+// True when a firmware fault took the frame; an accepted frame is answered as any other.
+bool EmulatedProcessor::State::takeFirmware(const QByteArray& frame)
+{
+    Request request;
+    if (!F::parse(frame, &request))
+        return false;
+    switch (firmware.receive(request)) {
+    case FirmwareReceiver::Refuse:
+        queueAnswer(ProcessorMemory::refusal(frame), 0, false);
+        return true;
+    case FirmwareReceiver::DropAnswer:
+        memory.answer(frame);
+        return true;
+    case FirmwareReceiver::Detach:
+        detach();
+        return true;
+    case FirmwareReceiver::Ended: {
+        int delayMs = 0;
+        restartPending = firmware.restartAfterEnd(&delayMs);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// The processor boots its new firmware once the host has read the acknowledge of End.
+void EmulatedProcessor::State::restartIfDue()
+{
+    int delayMs = 0;
+    if (!restartPending || !answers.empty() || !firmware.restartAfterEnd(&delayMs))
+        return;
+    restartPending = false;
+    detach();
+    const quint64 detachedAt = generation;
+    std::thread([this, delayMs, detachedAt] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        std::lock_guard<std::mutex> lock(mutex);
+        if (generation == detachedAt && !attached) {
+            attached = true;
+            changed.notify_all();
+        }
+    }).detach();
 }
 
 void EmulatedProcessor::State::queueAnswer(const QByteArray& frame, int delayMs, bool shortFirst)
@@ -270,6 +321,8 @@ void EmulatedProcessor::reset()
     d->frames.clear();
     d->reportsWritten = d->reportsRead = 0;
     d->faults = State::Faults();
+    d->firmware = FirmwareReceiver();
+    d->restartPending = false;
     d->pacing = false;
     d->removedReadsEmpty = false;
 }
@@ -515,6 +568,30 @@ void EmulatedProcessor::setPacing(bool oneReportPerMs)
     d->pacing = oneReportPerMs;
 }
 
+QList<FirmwareTransfer> EmulatedProcessor::firmwareTransfers() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->firmware.transfers;
+}
+
+QList<QByteArray> EmulatedProcessor::strayFirmwareFrames() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->firmware.strays;
+}
+
+void EmulatedProcessor::addFirmwareFault(const FirmwareFault& fault)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->firmware.addFault(fault);
+}
+
+void EmulatedProcessor::restartAfterFirmwareEnd(int delayMs)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->firmware.setRestartAfterEnd(delayMs);
+}
+
 hid_device_* EmulatedProcessor::openDevice(unsigned short vendorId, unsigned short productId)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -602,6 +679,7 @@ int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size
             return fail(L"device not connected");
         QByteArray report;
         if (live && d->takeReport(&report)) {
+            d->restartIfDue();
             const size_t n = std::min<size_t>(length, size_t(report.size()));
             std::memcpy(data, report.constData(), n);
             t_lastError.clear();

@@ -1,6 +1,8 @@
 #ifndef EMULATEDPROCESSOR_H
 #define EMULATEDPROCESSOR_H
 
+#include "FirmwareReceiver.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -114,6 +116,13 @@ public:
 
     // One report per millisecond in each direction, as a full-speed device has.
     void setPacing(bool oneReportPerMs);
+
+    // Firmware transfers as the processor took them, and firmware frames that fit none.
+    QList<FirmwareTransfer> firmwareTransfers() const;
+    QList<QByteArray> strayFirmwareFrames() const;
+    void addFirmwareFault(const FirmwareFault& fault);
+    // Once End is acknowledged and read, detach and attach again after delayMs (-1: never).
+    void restartAfterFirmwareEnd(int delayMs);
 
     // Device side, called by the hid_* functions of this library.
     hid_device_* openDevice(unsigned short vendorId, unsigned short productId);

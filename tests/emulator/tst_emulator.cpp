@@ -148,6 +148,9 @@ private slots:
     void commands();
     void factoryRecords();
     void liveStatus();
+    void firmwareTransfers_data();
+    void firmwareTransfers();
+    void firmwareFaults();
     void malformedRequestsAreRefused_data();
     void malformedRequestsAreRefused();
     void headerlessReportIsIgnored();
@@ -455,6 +458,88 @@ void tst_emulator::liveStatus()
     status = device().status();
     QVERIFY(status.volume == 100 && status.muteFlag == 1 && status.source == 5);
     QVERIFY(device().receivedFrames().isEmpty());
+}
+
+using FirmwareSteps = QList<QPair<int, QByteArray>>;
+
+void tst_emulator::firmwareTransfers_data()
+{
+    QTest::addColumn<FirmwareSteps>("steps");
+    QTest::addColumn<int>("transfers");
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<QByteArray>("lastImage");
+    QTest::addColumn<int>("strays");
+    const QByteArray a = pattern(48, 1), b = pattern(7, 2);
+    QTest::newRow("whole .dsp")
+        << FirmwareSteps{{0xB0, {}}, {0xB1, {}}, {0xB2, a}, {0xB2, b}, {0xB3, {}}} << 1 << true
+        << a + b << 0;
+    QTest::newRow("data before Begin2")
+        << FirmwareSteps{{0xE0, {}}, {0xE2, a}, {0xE1, {}}, {0xE2, b}} << 1 << false << b << 1;
+    QTest::newRow("data without Begin")
+        << FirmwareSteps{{0xE2, a}} << 0 << false << QByteArray() << 1;
+    QTest::newRow("after End") << FirmwareSteps{{0xB0, {}}, {0xB1, {}}, {0xB2, a},
+                                                {0xB3, {}}, {0xB2, b},  {0xB3, {}}}
+                               << 1 << true << a << 2;
+    QTest::newRow("kinds mixed") << FirmwareSteps{{0xB0, {}}, {0xB1, {}}, {0xE2, a}, {0xB3, {}}}
+                                 << 1 << true << QByteArray() << 1;
+    QTest::newRow("Begin1 starts afresh")
+        << FirmwareSteps{{0xB0, {}}, {0xB1, {}}, {0xB2, a}, {0xB0, {}},
+                         {0xB1, {}}, {0xB2, b},  {0xB3, {}}}
+        << 2 << true << b << 0;
+}
+
+// Every firmware frame is acknowledged; the processor keeps transfers and strays apart.
+void tst_emulator::firmwareTransfers()
+{
+    QFETCH(FirmwareSteps, steps);
+    QFETCH(int, transfers);
+    QFETCH(bool, ended);
+    QFETCH(QByteArray, lastImage);
+    QFETCH(int, strays);
+    Client c;
+    for (const auto& step : steps)
+        QCOMPARE(
+            c.exchange(request(WriteRequest, 0, SystemData, step.first, 0, step.second)).frameType,
+            int(CorrectResponse));
+    const QList<emu::FirmwareTransfer> taken = device().firmwareTransfers();
+    QCOMPARE(taken.size(), transfers);
+    QCOMPARE(device().strayFirmwareFrames().size(), strays);
+    if (transfers == 0)
+        return;
+    QCOMPARE(taken.last().ended, ended);
+    QCOMPARE(taken.last().image, lastImage);
+}
+
+// A refused frame is not taken, a dropped answer's frame is, a detach takes nothing; the
+// restart after End comes once End's answer was read.
+void tst_emulator::firmwareFaults()
+{
+    using F = emu::FirmwareFault;
+    device().addFirmwareFault({3, F::Refuse, 1});
+    device().addFirmwareFault({4, F::DropAnswer, 1});
+    device().restartAfterFirmwareEnd(100);
+    const QByteArray a = pattern(48, 1), b = pattern(48, 2);
+    Client c;
+    auto write = [&c](int block, const QByteArray& payload = {}) {
+        return c.exchange(request(WriteRequest, 0, SystemData, block, 0, payload)).frameType;
+    };
+    QCOMPARE(write(0xE0), int(CorrectResponse));
+    QCOMPARE(write(0xE1), int(CorrectResponse));
+    QCOMPARE(write(0xE2, a), int(ErrorResponse));
+    QCOMPARE(write(0xE2, a), int(CorrectResponse));
+    QCOMPARE(write(0xE2, b), -1); // taken, answer dropped
+    QCOMPARE(write(0xE3), int(CorrectResponse));
+    QCOMPARE(device().firmwareTransfers().first().image, a + b);
+    QVERIFY(!device().attached());
+    QTRY_VERIFY_WITH_TIMEOUT(device().attached(), 2000);
+
+    device().addFirmwareFault({2, F::Detach, 1});
+    Client fresh;
+    QVERIFY(fresh.send(request(WriteRequest, 0, SystemData, 0xB0, 0)));
+    QVERIFY(!fresh.receiveFrame().isEmpty());
+    QVERIFY(fresh.send(request(WriteRequest, 0, SystemData, 0xB1, 0)));
+    QVERIFY(!device().attached());
+    QCOMPARE(device().firmwareTransfers().last().frames, 1);
 }
 
 void tst_emulator::malformedRequestsAreRefused_data()

@@ -62,6 +62,8 @@ void MessageSendingThread::startWork()
     m_failCount = 0;
     m_unansweredCount = 0;
     m_unansweredHead = Message();
+    m_halted = false;
+    m_refusalCount = 0;
     start(QThread::InheritPriority);
 }
 
@@ -111,6 +113,10 @@ void MessageSendingThread::sendHead()
         m_failCount = 0;
         emit sig_SendTimeout();
     }
+    if (m_halted) {
+        pause(IdlePollMs);
+        return;
+    }
     const Message head = m_queue->front();
     if (!head.data)
         return;
@@ -125,6 +131,8 @@ void MessageSendingThread::sendHead()
         m_inFlight = Message();
         lock.unlock();
         emit sig_TimerStop();
+        if (m_haltOnFailure && failWith(FrameWriteFailed))
+            return;
         // A link that closed before the write is waited for; only the device's refusal counts.
         if (m_usbThread->writeFailures() == refusedBefore)
             return;
@@ -142,7 +150,7 @@ void MessageSendingThread::sendHead()
     m_inFlight = Message();
     lock.unlock();
     emit sig_TimerStop();
-    if (skip)
+    if (skip || frameFailed(answered, head))
         return;
     countUnanswered(answered, head);
     const int left = m_queue->size();
@@ -187,6 +195,43 @@ void MessageSendingThread::countUnanswered(bool answered, const Message& head)
         qWarning() << "无应答, 丢弃帧:" << m_unansweredCount << "次";
     m_unansweredCount = 0;
     m_unansweredHead = Message();
+}
+
+// Halting policy: true when the head failed (or the thread was halted meanwhile).
+bool MessageSendingThread::frameFailed(bool answered, const Message& head)
+{
+    if (!m_haltOnFailure)
+        return false;
+    if (m_halted)
+        return true;
+    if (!answered)
+        return failWith(FrameUnanswered);
+    if (m_queue->front().data != head.data) {
+        m_refusalCount = 0;
+        return false;
+    }
+    if (++m_refusalCount <= m_maxRefusals)
+        return false;
+    return failWith(FrameRefused);
+}
+
+bool MessageSendingThread::failWith(int reason)
+{
+    if (m_halted.exchange(true))
+        return true;
+    qWarning() << "帧发送失败, 停止发送:" << reason;
+    emit sig_FrameFailed(reason);
+    return true;
+}
+
+void MessageSendingThread::halt()
+{
+    m_halted = true;
+}
+
+bool MessageSendingThread::halted() const
+{
+    return m_halted;
 }
 
 // Only the answer to the frame in flight removes the head: a late answer to a frame that

@@ -32,6 +32,21 @@ public:
     // Writes of one frame that may go unanswered before it is dropped.
     std::atomic<int> m_maxUnanswered{3};
 
+    // Halting policy (firmware link): a frame refused more than m_maxRefusals times in a
+    // row, unanswered once, or failing to write, fails: the thread raises sig_FrameFailed
+    // and writes nothing more until the next startWork. The queue is kept as it is.
+    enum FailureReason
+    {
+        FrameRefused = 1,
+        FrameUnanswered = 2,
+        FrameWriteFailed = 3
+    };
+    std::atomic<bool> m_haltOnFailure{false};
+    std::atomic<int> m_maxRefusals{3};
+    // Thread-safe; stops all further writes until the next startWork.
+    void halt();
+    bool halted() const;
+
 signals:
     void sig_TaskProgress(int val);
     void sig_MissionCompleted();
@@ -39,6 +54,7 @@ signals:
     void sig_SendTimeout();
     void sig_TimerStart();
     void sig_TimerStop();
+    void sig_FrameFailed(int reason);
 
 public slots:
     void slot_CorrectResponse();
@@ -57,6 +73,8 @@ private:
     bool writePieces(const Message& head);
     void countUnanswered(bool answered, const Message& head);
     void pause(int ms);
+    bool frameFailed(bool answered, const Message& head);
+    bool failWith(int reason);
 
     mutable std::mutex m_stateMutex; // running flag
     bool m_running = false;
@@ -75,6 +93,8 @@ private:
     int m_failCount = 0;       // sending thread only
     int m_unansweredCount = 0; // sending thread only
     Message m_unansweredHead;  // sending thread only; keeps its bytes alive
+    std::atomic<bool> m_halted{false};
+    int m_refusalCount = 0; // sending thread only
 };
 
 #endif // MESSAGESENDINGTHREAD_H
