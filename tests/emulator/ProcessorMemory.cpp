@@ -172,6 +172,14 @@ QByteArray ProcessorMemory::write(const Request& r)
     return correct(r);
 }
 
+void ProcessorMemory::playCommand(const QByteArray& command)
+{
+    if (uint8_t(command.at(0)) != PlayFileCommand)
+        return;
+    status.currentFileId = uint16_t(uint8_t(command.at(1)) | (uint8_t(command.at(2)) << 8));
+    status.playState = Playing;
+}
+
 QByteArray ProcessorMemory::writeSystem(const Request& r)
 {
     const int size = r.payload.size();
@@ -191,6 +199,7 @@ QByteArray ProcessorMemory::writeSystem(const Request& r)
         if (size != PlayerCommandSize)
             return refused(r);
         playerCommand = r.payload;
+        playCommand(r.payload);
         return correct(r);
     }
     if (r.channel == FactoryResetBlock) {

@@ -18,6 +18,8 @@ public:
     static constexpr int SystemSize = 152;
     static constexpr int NameSize = 16;
     static constexpr int PlayerCommandSize = 12;
+    static constexpr uint8_t PlayFileCommand = 0xA1;
+    static constexpr uint8_t Playing = 1;
 
     ProcessorMemory();
 
@@ -45,6 +47,8 @@ private:
     QByteArray readSystem(const Request& r);
     QByteArray writeSystem(const Request& r);
     QByteArray* record(const Request& r);
+    // The play-file command makes that file the current one, playing.
+    void playCommand(const QByteArray& command);
 
     QByteArray m_outputs[Groups][Channels];
     QByteArray m_inputs[Groups][Channels];
