@@ -8,7 +8,12 @@
 #include <QStyle>
 
 namespace {
-constexpr int kNoiseLevels = 9;
+const char* const kNoiseLevels[] = {
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级1"), QT_TRANSLATE_NOOP("advanced_dialog", "等级2"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级3"), QT_TRANSLATE_NOOP("advanced_dialog", "等级4"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级5"), QT_TRANSLATE_NOOP("advanced_dialog", "等级6"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级7"), QT_TRANSLATE_NOOP("advanced_dialog", "等级8"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级9")};
 constexpr int kMaxShutdownDelay = 30;
 
 void setIndexWithin(QComboBox* box, int index)
@@ -41,8 +46,8 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
     ui->comboBox->addItems({tr("高电平"), tr("关闭")});
     ui->comboBox_2->setFont(m_font2);
     ui->comboBox_2->addItem(tr("关闭"));
-    for (int level = 1; level <= kNoiseLevels; ++level)
-        ui->comboBox_2->addItem(tr("等级%1").arg(level));
+    for (const char* level : kNoiseLevels)
+        ui->comboBox_2->addItem(tr(level));
     ui->comboBox->setCurrentIndex(0);
 
     ui->spinBox->setFont(m_font1);
