@@ -451,10 +451,8 @@ void m_widget::QueueFullReadOut()
 void m_widget::InitializeLock() {}
 void m_widget::InitializeMaskLayer() {}
 void m_widget::InitializeChannelTypeMenu() {}
-void m_widget::InitializeCurvePlot() {}
 void m_widget::InitializationTitleBar() {}
 void m_widget::InitializationControl() {}
-void m_widget::InitializeEqControl() {}
 void m_widget::InitializeMainVolume() {}
 void m_widget::ConnectReceivedRecords() {}
 void m_widget::ControlDataSending() {}
@@ -475,7 +473,6 @@ void m_widget::OpenAbout() {}
 void m_widget::OpenChannelTypeReset() {}
 void m_widget::OpenMixer() {}
 void m_widget::OpenDelayGroups() {}
-void m_widget::slot_OutputData1SetValue(uint8_t, const output*, bool) {}
 void m_widget::slot_channelTypeDefault() {}
 void m_widget::slot_clearChannelType() {}
 void m_widget::slot_Encryption(QString) {}

@@ -761,5 +761,61 @@
         <source>已连接</source>
         <translation>Connected</translation>
     </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation>Bypass</translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation>Restore EQ</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>确定参量均衡转为图示均衡？
+（所有设置将会丢失）</source>
+        <translation>Switch from parametric EQ to graphic EQ?
+(All settings will be lost)</translation>
+    </message>
+    <message>
+        <source>确定图示均衡转为参量均衡？
+（所有设置将会丢失）</source>
+        <translation>Switch from graphic EQ to parametric EQ?
+(All settings will be lost)</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>是否恢复所有EQ的初始值？</source>
+        <translation>Reset all EQ to the initial values?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
 </context>
 </TS>

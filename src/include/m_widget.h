@@ -14,9 +14,15 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 #include <cstdint>
+#include <functional>
 
 class QAbstractButton;
+class QCPItemText;
+class QCustomPlot;
+class QGridLayout;
+class QMouseEvent;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -26,6 +32,7 @@ class MessageModel;
 class CustomProgressDialog;
 class CurveEq;
 class ChTypeButton;
+class CustomComboBox;
 class channel_volume_DoubleSpinBox_control;
 class delay_DoubleSpinBox_control;
 class frequency_spinbox_control;
@@ -204,6 +211,84 @@ private:
     void OpenDelayGroups();
 
     DeviceNotifier* m_deviceNotifier = nullptr;
+
+    // Curve plot, equaliser grid and crossover panel.
+public:
+    void UpdateCurve(CurveEq* curve, QCustomPlot* plot, QVector<QCPItemText*>& points,
+                     QCPItemText* leftHandle, QCPItemText* rightHandle, QCPItemText* label,
+                     int picked);
+    void RefreshCurve(int picked);
+    void UpdateEqControls(int band);
+    int FindControlPoint(int x, int y) const;
+    int IsClickControlPoint(CurveEq* curve, int x, int y) const;
+    static bool IsPointInTextItem(const QCPItemText* item, int x, int y);
+    void myPressEvent(QMouseEvent* event);
+    void myMoveEvent(QMouseEvent* event);
+    void myReleaseEvent(QMouseEvent* event);
+    // Shows a record's crossover in the panel through its editors; moves no partner.
+    void ShowCrossover(const output& record);
+    // The current channel's graph filled and shown, the previous one's fill cleared.
+    void ShowCurrentChannelCurve();
+
+    QVector<QCPItemText*> m_controlPoints;
+    QCPItemText* m_leftQHandle = nullptr;
+    QCPItemText* m_rightQHandle = nullptr;
+    QCPItemText* m_bandLabel = nullptr;
+    int m_dragPoint = -1;
+    int m_pickedPoint = -1;
+    int m_dragHandle = -1;
+    // The band the Q handles are drawn around; -1 while they are hidden.
+    int m_handleBand = -1;
+
+    QList<QPushButton*> m_bandButtons;
+    QGridLayout* m_eqGrid = nullptr;
+    QMap<int, int> m_backupGain;
+    QMap<int, QList<double>> m_bypassedGains;
+
+private:
+    enum class CrossoverSetting
+    {
+        HighPassType,
+        HighPassSlope,
+        LowPassType,
+        LowPassSlope
+    };
+
+    // Runs edit on the record of every partner of channel, in the order of m_linkedPairs.
+    void ForEachPartnerRecord(int channel, const std::function<void(int, output&)>& edit);
+    void ShowChannelGraph(int channel, bool visible);
+    void UpdatePartnerCurve(int channel);
+    void InitializeEqControlGroup();
+    void InitializeEqHeader();
+    void ConnectBandWidgets(int band);
+    void ConnectCurveLineButtons();
+    void ConnectEqModeButtons();
+    void ConnectEqButtons();
+    void ConnectCrossoverEditors();
+    void ConnectCrossoverReception();
+    void onCurveLineToggled(QPushButton* button, bool on);
+    void onBandFrequencyEdited(int band, int value);
+    void onBandQEdited(int band, int value);
+    void onBandGainEdited(int band, int value);
+    void writeBandEdit(int band, int field, int old, int value);
+    void UpdateRestoreButton();
+    void onBandSliderClicked(int band);
+    void onBandSwitched(int band, bool on);
+    void onEqModeToggled(QAbstractButton* button, bool on);
+    void onRestoreEqClicked(bool on);
+    void onResetEqClicked();
+    void ResetBands(int channel);
+    void onCrossoverFrequencyEdited(bool highPass, int value);
+    void onCrossoverSettingChanged(CrossoverSetting setting, int value);
+    void onCrossoverSetElsewhere(uint8_t channel, const output* data, int currentIndex);
+    // Drops the waiting copies of the piece and writes it from the channel's record.
+    void writePiece(int channel, int piece);
+    void setCrossoverCombo(CustomComboBox* combo, int code);
+    void dragControlPoint(double frequency, double gain);
+    void dragQHandle(int x);
+
+    // Above 0 while a record is shown through the editors: they move no linked partner.
+    int m_showingRecord = 0;
 };
 
 #endif // M_WIDGET_H

@@ -1,0 +1,112 @@
+#include "EqEditRules.h"
+
+#include "QValueTable.h"
+
+#include <QtGlobal>
+#include <cmath>
+
+namespace EqEditRules {
+
+int bounded(BandField field, int value)
+{
+    switch (field) {
+    case BandField::Frequency:
+        return qBound(kMinFrequency, value, kMaxFrequency);
+    case BandField::QCode:
+        return clampQCode(value);
+    case BandField::Level:
+        return qBound(kMinLevel, value, kMaxLevel);
+    }
+    return value;
+}
+
+QList<int> PartnersOf(const QList<QPair<int, int>>& pairs, int channel)
+{
+    QList<int> partners;
+    for (const QPair<int, int>& pair : pairs) {
+        if (pair.first == channel)
+            partners.append(pair.second);
+        else if (pair.second == channel)
+            partners.append(pair.first);
+    }
+    return partners;
+}
+
+int MovedBandValue(BandField field, int old, int value, int partnerValue)
+{
+    const int d = std::abs(old - value);
+    return bounded(field, old < value ? partnerValue + d : partnerValue - d);
+}
+
+int MovedHighPass(int old, int value, int partnerHighPass, int partnerLowPass)
+{
+    const int d = std::abs(old - value);
+    int moved = 0;
+    if (old < value)
+        moved = qMin(partnerHighPass + d, partnerLowPass);
+    else
+        moved = partnerHighPass - d < kMinFrequency + 1 ? kMinFrequency : partnerHighPass - d;
+    return qBound(kMinFrequency, moved, kMaxFrequency);
+}
+
+int MovedLowPass(int old, int value, int partnerLowPass, int partnerHighPass)
+{
+    const int d = std::abs(old - value);
+    int moved = 0;
+    if (old < value)
+        moved = partnerLowPass + d > kMaxFrequency - 1 ? kMaxFrequency : partnerLowPass + d;
+    else
+        moved = qMax(partnerLowPass - d, partnerHighPass);
+    return qBound(kMinFrequency, moved, kMaxFrequency);
+}
+
+int LevelFromGain(double gainDb)
+{
+    if (!std::isfinite(gainDb))
+        return kFlatLevel;
+    const double level = gainDb * 10.0 + kFlatLevel;
+    return int(std::floor(qBound(-1.0e6, level, 1.0e6) + 1e-6));
+}
+
+double GainFromLevel(int level)
+{
+    return (level - kFlatLevel) / 10.0;
+}
+
+int HandleQCode(bool leftHandle, double px, double x, double textWidth)
+{
+    const double code = (leftHandle ? px - x - textWidth : x - px - textWidth) * 2.0;
+    return int(qBound<double>(kQCodeMin, code, kQCodeMax));
+}
+
+double BandLabelX(double bandFreq)
+{
+    return qBound(35.0, bandFreq, 10900.0);
+}
+
+double BandLabelY(double bandGainDb)
+{
+    return bandGainDb <= -15.0 ? bandGainDb + 3.0 : bandGainDb - 3.0;
+}
+
+QString BandLabelText(double bandFreq, double qCode, double bandGainDb)
+{
+    const int code =
+        std::isfinite(qCode) ? clampQCode(int(qBound(-1.0e6, qCode, 1.0e6))) : kQCodeMin;
+    return QStringLiteral("F:%1Hz Q:%2 G:%3dB")
+        .arg(QString::number(bandFreq, 'f', 0))
+        .arg(QString::number(qValueForCode(code), 'f', 3))
+        .arg(QString::number(bandGainDb, 'f', 1));
+}
+
+double CornerLabelX(int cornerFreq)
+{
+    return qBound(23, cornerFreq, 16400);
+}
+
+QString CornerLabelText(int cornerFreq)
+{
+    return QStringLiteral("F:%1Hz").arg(cornerFreq);
+}
+
+} // namespace EqEditRules

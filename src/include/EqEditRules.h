@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The rules the main window's equaliser, crossover and curve editors follow, without widgets.
+namespace EqEditRules {
+
+constexpr int kMinFrequency = 20;
+constexpr int kMaxFrequency = 20000;
+constexpr int kMinLevel = 400;
+constexpr int kFlatLevel = 600;
+constexpr int kMaxLevel = 800;
+constexpr double kMaxGainDb = 20.0;
+
+// The band fields a linked edit moves, each with its range.
+enum class BandField
+{
+    Frequency,
+    QCode,
+    Level
+};
+
+int bounded(BandField field, int value);
+
+// The other member of every pair that holds channel, in list order.
+QList<int> PartnersOf(const QList<QPair<int, int>>& pairs, int channel);
+
+// A partner's band field moved by the edited box's difference |old - value|, kept in range.
+int MovedBandValue(BandField field, int old, int value, int partnerValue);
+
+// A partner's high-pass moved by |old - value|: rising it stops at the partner's low-pass,
+// falling it stops at 20 Hz.
+int MovedHighPass(int old, int value, int partnerHighPass, int partnerLowPass);
+// A partner's low-pass moved by |old - value|: rising it stops at 20000 Hz, falling it stops
+// at the partner's high-pass.
+int MovedLowPass(int old, int value, int partnerLowPass, int partnerHighPass);
+
+// The device level of a gain in dB, truncated; values a hair below a whole level (from the
+// division that made the dB value) count as that level.
+int LevelFromGain(double gainDb);
+double GainFromLevel(int level);
+
+// The Q code a handle dragged to pixel x gives, the band point at pixel px with text width w.
+int HandleQCode(bool leftHandle, double px, double x, double textWidth);
+
+// The curve label of a band: its x in Hz and y in dB, and its text.
+double BandLabelX(double bandFreq);
+double BandLabelY(double bandGainDb);
+QString BandLabelText(double bandFreq, double qCode, double bandGainDb);
+// The label of the "H" or "L" corner.
+double CornerLabelX(int cornerFreq);
+QString CornerLabelText(int cornerFreq);
+
+} // namespace EqEditRules

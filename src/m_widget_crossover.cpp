@@ -1,0 +1,169 @@
+#include "m_widget.h"
+
+#include "CurveEq.h"
+#include "CustomComboBox.h"
+#include "EqEditRules.h"
+#include "InputSpinBox.h"
+#include "MessageModel.h"
+#include "ui_m_widget.h"
+
+namespace {
+constexpr int kHighPassPoint = 31;
+constexpr int kLowPassPoint = 32;
+
+int& curveSetting(CurveEq& curve, int setting)
+{
+    switch (setting) {
+    case 0:
+        return curve.hpfType;
+    case 1:
+        return curve.hpfSlope;
+    case 2:
+        return curve.lpfType;
+    default:
+        return curve.lpfSlope;
+    }
+}
+
+uint8_t& recordSetting(output& record, int setting)
+{
+    switch (setting) {
+    case 0:
+        return record.hFilter;
+    case 1:
+        return record.hLevel;
+    case 2:
+        return record.lFilter;
+    default:
+        return record.lLevel;
+    }
+}
+} // namespace
+
+void m_widget::ConnectCrossoverEditors()
+{
+    connect(ui->HPF_Hz_spinBox, &InputSpinBox::editingFinished, this,
+            [this](int value) { onCrossoverFrequencyEdited(true, value); });
+    connect(ui->LPF_Hz_spinBox, &InputSpinBox::editingFinished, this,
+            [this](int value) { onCrossoverFrequencyEdited(false, value); });
+    const QList<QPair<CustomComboBox*, CrossoverSetting>> combos = {
+        {ui->HPF_Type_comboBox, CrossoverSetting::HighPassType},
+        {ui->HPF_Oct_comboBox, CrossoverSetting::HighPassSlope},
+        {ui->LPF_Type_comboBox, CrossoverSetting::LowPassType},
+        {ui->LPF_Oct_comboBox, CrossoverSetting::LowPassSlope},
+    };
+    for (const auto& combo : combos) {
+        const CrossoverSetting setting = combo.second;
+        connect(combo.first, &CustomComboBox::currentIndexChanged, this,
+                [this, setting](int value) { onCrossoverSettingChanged(setting, value); });
+    }
+}
+
+void m_widget::ConnectCrossoverReception()
+{
+    connect(m_model, &MessageModel::sig_OutputData3ValueChange, this,
+            &m_widget::onCrossoverSetElsewhere);
+}
+
+void m_widget::onCrossoverFrequencyEdited(bool highPass, int value)
+{
+    InputSpinBox* box = highPass ? ui->HPF_Hz_spinBox : ui->LPF_Hz_spinBox;
+    const int channel = g_currentChannel;
+    const int v = qBound(box->minimum(), value, box->maximum());
+    CurveEq* curve = m_curves.at(channel);
+    (highPass ? curve->hpfFreq : curve->lpfFreq) = v;
+    const int old = box->m_lastValue;
+    box->setValue(v);
+    box->m_lastValue = v;
+    if (highPass)
+        ui->LPF_Hz_spinBox->setMinimum(v);
+    else
+        ui->HPF_Hz_spinBox->setMaximum(v);
+    RefreshCurve(highPass ? kHighPassPoint : kLowPassPoint);
+    output* record = m_model->m_outputs.value(uint8_t(channel));
+    if (record == nullptr || (highPass ? record->hFreq : record->lFreq) == v)
+        return;
+    (highPass ? record->hFreq : record->lFreq) = uint16_t(v);
+    writePiece(channel, RecordLayout::OutputCrossoverPiece);
+    if (m_showingRecord > 0)
+        return;
+    ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
+        const int moved =
+            highPass ? EqEditRules::MovedHighPass(old, v, partnerRecord.hFreq, partnerRecord.lFreq)
+                     : EqEditRules::MovedLowPass(old, v, partnerRecord.lFreq, partnerRecord.hFreq);
+        CurveEq* partnerCurve = m_curves.at(partner);
+        (highPass ? partnerCurve->hpfFreq : partnerCurve->lpfFreq) = moved;
+        UpdatePartnerCurve(partner);
+        (highPass ? partnerRecord.hFreq : partnerRecord.lFreq) = uint16_t(moved);
+        writePiece(partner, RecordLayout::OutputCrossoverPiece);
+    });
+}
+
+// Partners first, with the same value, then the current channel.
+void m_widget::onCrossoverSettingChanged(CrossoverSetting setting, int value)
+{
+    const int channel = g_currentChannel;
+    const int field = int(setting);
+    curveSetting(*m_curves.at(channel), field) = value;
+    const bool highPass =
+        setting == CrossoverSetting::HighPassType || setting == CrossoverSetting::HighPassSlope;
+    RefreshCurve(highPass ? kHighPassPoint : kLowPassPoint);
+    output* record = m_model->m_outputs.value(uint8_t(channel));
+    if (record == nullptr || recordSetting(*record, field) == value)
+        return;
+    if (m_showingRecord == 0) {
+        ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
+            curveSetting(*m_curves.at(partner), field) = value;
+            UpdatePartnerCurve(partner);
+            recordSetting(partnerRecord, field) = uint8_t(value);
+            writePiece(partner, RecordLayout::OutputCrossoverPiece);
+        });
+    }
+    recordSetting(*record, field) = uint8_t(value);
+    writePiece(channel, RecordLayout::OutputCrossoverPiece);
+}
+
+// The channel's curve follows its record; the current channel's panel shows it. Both boxes
+// get their full range first, so the old corners cannot clamp the new ones.
+void m_widget::onCrossoverSetElsewhere(uint8_t channel, const output*, int currentIndex)
+{
+    const output* record = m_model->m_outputs.value(channel);
+    if (record == nullptr || channel >= m_curves.size())
+        return;
+    CurveEq* curve = m_curves.at(channel);
+    for (int band = 0; band < CurveEq::kBandCount; ++band) {
+        curve->bandGain[band] = EqEditRules::GainFromLevel(record->EQ[band].level);
+        curve->bandFreq[band] = record->EQ[band].freq;
+        curve->bandQ[band] = record->EQ[band].bw;
+    }
+    curve->hpfFreq = record->hFreq;
+    curve->hpfType = record->hFilter;
+    curve->hpfSlope = record->hLevel;
+    curve->lpfFreq = record->lFreq;
+    curve->lpfType = record->lFilter;
+    curve->lpfSlope = record->lLevel;
+    curve->updateCurves();
+    if (currentIndex == -1)
+        return;
+    ShowCrossover(*record);
+}
+
+void m_widget::ShowCrossover(const output& record)
+{
+    ++m_showingRecord;
+    ui->HPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
+    ui->LPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
+    emit ui->HPF_Hz_spinBox->editingFinished(record.hFreq);
+    setCrossoverCombo(ui->HPF_Type_comboBox, record.hFilter);
+    setCrossoverCombo(ui->HPF_Oct_comboBox, record.hLevel);
+    emit ui->LPF_Hz_spinBox->editingFinished(record.lFreq);
+    setCrossoverCombo(ui->LPF_Type_comboBox, record.lFilter);
+    setCrossoverCombo(ui->LPF_Oct_comboBox, record.lLevel);
+    --m_showingRecord;
+}
+
+// A code without an item leaves the combo without a current item, which edits nothing.
+void m_widget::setCrossoverCombo(CustomComboBox* combo, int code)
+{
+    combo->setCurrentIndex(combo->findData(code, Qt::UserRole));
+}
