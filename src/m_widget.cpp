@@ -5,6 +5,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "delay_DoubleSpinBox_control.h"
+#include "encryption_dialog.h"
 #include "ui_m_widget.h"
 
 #include <QAction>
@@ -81,8 +82,10 @@ m_widget::m_widget(int language, QWidget* parent)
     InitializeSetupMenu();
     InitializeCurvePlot();
     InitializationTitleBar();
+    InitializeLinkAndLockButtons();
     InitializationControl();
     InitializeEqControl();
+    ConnectGridSelection();
     InitializeMainVolume();
     ControlDataReception();
     ControlDataSending();
@@ -193,6 +196,7 @@ void m_widget::ConnectWindowSignals()
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
     connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog,
             &CustomProgressDialog::slot_taskProgress);
+    connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
 }
 
 void m_widget::ConnectScreen()
@@ -295,6 +299,7 @@ void m_widget::ControlDataReception()
     connect(m_model, &MessageModel::sig_MissionCompleted, this,
             [] { qDebug() << "当前消息发送任务完成"; });
     ConnectReceivedRecords();
+    ConnectLockRecord();
 }
 
 // Device connection
@@ -448,23 +453,18 @@ void m_widget::QueueFullReadOut()
 
 // Builders and handlers that the panels, dialogs and the lock fill in.
 
-void m_widget::InitializeLock() {}
-void m_widget::InitializeMaskLayer() {}
 void m_widget::InitializeChannelTypeMenu() {}
 void m_widget::InitializationTitleBar() {}
 void m_widget::InitializationControl() {}
 void m_widget::InitializeMainVolume() {}
 void m_widget::ConnectReceivedRecords() {}
 void m_widget::ControlDataSending() {}
-void m_widget::InitializeSidebar() {}
 void m_widget::applyTypeDefaults(int) {}
 void m_widget::CreateRemixingDialog() {}
 void m_widget::DeleteOwnedDialogs() {}
-void m_widget::ResetLinkDirection() {}
 void m_widget::OpenSoundEffectCall() {}
 void m_widget::OpenSoundEffectSave() {}
 void m_widget::OpenFirmwareUpdate() {}
-void m_widget::OpenAdvanced() {}
 void m_widget::OpenInputEq() {}
 void m_widget::OpenBootSource() {}
 void m_widget::OpenSourceVolume() {}
@@ -475,6 +475,4 @@ void m_widget::OpenMixer() {}
 void m_widget::OpenDelayGroups() {}
 void m_widget::slot_channelTypeDefault() {}
 void m_widget::slot_clearChannelType() {}
-void m_widget::slot_Encryption(QString) {}
-void m_widget::OnLogicalDotsPerInchChanged(double) {}
 void m_widget::onTimeout() {}

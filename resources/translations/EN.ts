@@ -817,5 +817,29 @@
         <source>否</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>尝试次数过多，请%1秒后再试。</source>
+        <translation>Too many attempts, please try again in %1 s.</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>Wrong password!</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>Unlock</translation>
+    </message>
 </context>
 </TS>

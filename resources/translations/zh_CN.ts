@@ -817,5 +817,29 @@
         <source>否</source>
         <translation>否</translation>
     </message>
+    <message>
+        <source>高级</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>加密</translation>
+    </message>
+    <message>
+        <source>尝试次数过多，请%1秒后再试。</source>
+        <translation>尝试次数过多，请%1秒后再试。</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>解密</translation>
+    </message>
 </context>
 </TS>
