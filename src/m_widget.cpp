@@ -92,7 +92,7 @@ m_widget::m_widget(int language, QWidget* parent)
     m_model->LoadDefaultData();
     InitializeSidebar();
     for (int channel = 0; channel < kChannelCount; ++channel)
-        applyTypeDefaults(channel);
+        applyTypeDefaults(channel, m_channelTypes.value(channel), true);
     CreateRemixingDialog();
     ConnectWindowSignals();
     ConnectScreen();
@@ -114,6 +114,7 @@ m_widget::~m_widget()
     m_model = nullptr;
     DeleteOwnedDialogs();
     delete m_progressDialog;
+    qDeleteAll(m_curves);
     delete ui;
     ui = nullptr;
     qDebug() << "m_widget::~m_widget()";
@@ -453,13 +454,8 @@ void m_widget::QueueFullReadOut()
 
 // Builders and handlers that the panels, dialogs and the lock fill in.
 
-void m_widget::InitializeChannelTypeMenu() {}
-void m_widget::InitializationTitleBar() {}
-void m_widget::InitializationControl() {}
-void m_widget::InitializeMainVolume() {}
-void m_widget::ConnectReceivedRecords() {}
-void m_widget::ControlDataSending() {}
-void m_widget::applyTypeDefaults(int) {}
+void m_widget::UpdateCurveDisplay() {}
+void m_widget::OpenAllPass(int) {}
 void m_widget::CreateRemixingDialog() {}
 void m_widget::DeleteOwnedDialogs() {}
 void m_widget::OpenSoundEffectCall() {}
@@ -473,6 +469,3 @@ void m_widget::OpenAbout() {}
 void m_widget::OpenChannelTypeReset() {}
 void m_widget::OpenMixer() {}
 void m_widget::OpenDelayGroups() {}
-void m_widget::slot_channelTypeDefault() {}
-void m_widget::slot_clearChannelType() {}
-void m_widget::onTimeout() {}

@@ -532,6 +532,42 @@
         <source>OTG右</source>
         <translation>OTG-R</translation>
     </message>
+    <message>
+        <source>前置</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>前左</source>
+        <translation>Front Left</translation>
+    </message>
+    <message>
+        <source>前右</source>
+        <translation>Front Right</translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>后左</source>
+        <translation>Rear Left</translation>
+    </message>
+    <message>
+        <source>后右</source>
+        <translation>Rear Right</translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>环绕</source>
+        <translation>Surround</translation>
+    </message>
+    <message>
+        <source>天空声道</source>
+        <translation>Sky Channel</translation>
+    </message>
 </context>
 <context>
     <name>SingletonApplication</name>
@@ -840,6 +876,74 @@
     <message>
         <source>解密</source>
         <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation>Reset EQ</translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation>G.EQ Mode</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>P.EQ Mode</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>全通</source>
+        <translation>All Pass</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation>Volume:</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>Input EQ</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set Up</translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation>Input:</translation>
     </message>
 </context>
 </TS>

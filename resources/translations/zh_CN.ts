@@ -532,6 +532,42 @@
         <source>OTG右</source>
         <translation>OTG右</translation>
     </message>
+    <message>
+        <source>前置</source>
+        <translation>前置</translation>
+    </message>
+    <message>
+        <source>前左</source>
+        <translation>前左</translation>
+    </message>
+    <message>
+        <source>前右</source>
+        <translation>前右</translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation>后置</translation>
+    </message>
+    <message>
+        <source>后左</source>
+        <translation>后左</translation>
+    </message>
+    <message>
+        <source>后右</source>
+        <translation>后右</translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation>中置</translation>
+    </message>
+    <message>
+        <source>环绕</source>
+        <translation>环绕</translation>
+    </message>
+    <message>
+        <source>天空声道</source>
+        <translation>天空声道</translation>
+    </message>
 </context>
 <context>
     <name>SingletonApplication</name>
@@ -840,6 +876,74 @@
     <message>
         <source>解密</source>
         <translation>解密</translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation>重置均衡</translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation>图示均衡</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>参量均衡</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>厘米</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation>独奏</translation>
+    </message>
+    <message>
+        <source>全通</source>
+        <translation>全通</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation>总音量:</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>输入EQ</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>混音</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation>主音源:</translation>
     </message>
 </context>
 </TS>

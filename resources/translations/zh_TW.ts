@@ -532,6 +532,42 @@
         <source>OTG右</source>
         <translation>OTG右</translation>
     </message>
+    <message>
+        <source>前置</source>
+        <translation>前置</translation>
+    </message>
+    <message>
+        <source>前左</source>
+        <translation>前左</translation>
+    </message>
+    <message>
+        <source>前右</source>
+        <translation>前右</translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation>後置</translation>
+    </message>
+    <message>
+        <source>后左</source>
+        <translation>後左</translation>
+    </message>
+    <message>
+        <source>后右</source>
+        <translation>後右</translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation>中置</translation>
+    </message>
+    <message>
+        <source>环绕</source>
+        <translation>環繞</translation>
+    </message>
+    <message>
+        <source>天空声道</source>
+        <translation>天空聲道</translation>
+    </message>
 </context>
 <context>
     <name>SingletonApplication</name>
@@ -840,6 +876,74 @@
     <message>
         <source>解密</source>
         <translation>解密</translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation>重置均衡</translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation>圖示均衡</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>參量均衡</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>公分</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>正相</translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation>獨奏</translation>
+    </message>
+    <message>
+        <source>全通</source>
+        <translation>全通</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>反相</translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation>總音量:</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>輸入EQ</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>混音</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation>主音源:</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@ class QCustomPlot;
 class QGridLayout;
 class QMouseEvent;
 class QAction;
+class QButtonGroup;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -47,6 +48,8 @@ class Link_dialog;
 class SlidingSidebar;
 class DeviceNotifier;
 struct output;
+struct System;
+struct LightData;
 
 namespace Ui {
 class MainWindow;
@@ -194,7 +197,6 @@ private:
     void ConnectReceivedRecords();
     void ControlDataSending();
     void InitializeSidebar();
-    void applyTypeDefaults(int channel);
     void CreateRemixingDialog();
     void DeleteOwnedDialogs();
     void ResetLinkDirection();
@@ -213,6 +215,82 @@ private:
     void OpenDelayGroups();
 
     DeviceNotifier* m_deviceNotifier = nullptr;
+
+    // Title bar and player bar
+private:
+    void SetPlayerLayout(int source);
+    void StartHold();
+    void WritePlayerCommand(uint8_t first, uint8_t second);
+    void onMainVolumeChanged(int value);
+    void onMainMuteToggled(bool checked);
+    void onMainSourceChanged(int source);
+    void onLoudnessPressed();
+    void onPlayStopClicked();
+    void onPlayModePressed();
+    void onSystemData1Received(const System* data);
+    void onSystemData4Received(const System* data);
+    void onLightDataReceived(const LightData* data);
+    void ShowPlayerTexts(const LightData* data);
+    void ApplyReceivedMainControls(const LightData* data);
+    void SetMainVolumeFromDevice(int volume);
+
+    // Speaker types and channel defaults
+public:
+    void SetChannelType(uint8_t channel, uint8_t type);
+    void UpdateChannelGroupHighlight(uint8_t type, bool enable);
+    void SetDelayData(uint8_t position, uint8_t channel);
+    void SetChannelDefaults(uint8_t channel, int mixRow);
+    // mixFirst: the input mix is written before the crossover.
+    void applyTypeDefaults(int channel, int type, bool mixFirst);
+
+private:
+    QAction* TypeAction(int type) const;
+    void onUndefinedTypeTriggered();
+    void onTypeActionToggled(bool checked);
+    void onTypeButtonClicked(bool state);
+    void onSystemData2Received(const System* data);
+    void onDelayEdited(double value);
+    void onDelayUnitClicked(bool checked);
+    void ApplyTypesToAll(const int* types, bool mixFirst);
+    void StartBatchProgress();
+
+    // Channel strips
+public:
+    // Icon-font glyphs of a mute button: sounding and muted.
+    static constexpr char16_t kSoundGlyph = 0xE600;
+    static constexpr char16_t kMutedGlyph = 0xE747;
+
+    void UpdateChannelState();
+    QButtonGroup* m_channelGroup = nullptr;
+
+private:
+    void CreateChannelCurves();
+    void BuildChannelStrips();
+    void BuildChannelStrip(int channel);
+    void PreparePanels();
+    void PreparePlayerBar();
+    void PrepareDelayUnits();
+    void PrepareCarView();
+    void PrepareLineButtons();
+    void UpdateCurveDisplay();
+    void UpdatePositionButtons();
+    QPushButton* MakeStripButton(QWidget* strip, int channel, const char* name,
+                                 const QString& text);
+    int SenderIndex() const;
+    void StoreMute(int channel, bool muted);
+    void SetMuteState(int channel, bool muted);
+    void onChannelSelected(bool checked);
+    void onPolarityToggled(bool checked);
+    void onSoloToggled(bool checked);
+    void onMuteToggled(bool checked);
+    void onLevelSliderMoved(int value);
+    void onLevelEdited(double value);
+    void onAllPassPressed();
+    void OpenAllPass(int channel);
+    void onPositionToggled(bool checked);
+    void onOutputReceived(uint8_t channel, const output* data, bool type);
+    void ShowCrossover(const output* data);
+    void ApplyReceivedRecord(uint8_t channel, const output* data);
 
     // Curve plot, equaliser grid and crossover panel.
 public:

@@ -349,6 +349,29 @@ void EmulatedProcessor::setStatus(const Status& status)
     d->memory.status = status;
 }
 
+Status EmulatedProcessor::status() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->memory.status;
+}
+
+void EmulatedProcessor::loadFactoryRecords()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory.loadFactoryRecords();
+}
+
+void EmulatedProcessor::changeAtDevice(uint16_t volume, uint8_t muteFlag, uint8_t source)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QByteArray& system = d->memory.system;
+    system[0] = char(source);
+    system[2] = char(volume & 0xFF);
+    system[3] = char(volume >> 8);
+    system[5] = char(muteFlag);
+    d->memory.statusFromMainControls();
+}
+
 QList<QByteArray> EmulatedProcessor::receivedFrames() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);

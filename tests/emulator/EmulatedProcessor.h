@@ -72,6 +72,13 @@ public:
 
     void setMusicFiles(const QVector<MusicFile>& files);
     void setStatus(const Status& status);
+    Status status() const;
+
+    // The live records of a processor fresh from the factory, and a status that agrees.
+    void loadFactoryRecords();
+    // A change made at the device (knob, remote): block 144 and the status change together;
+    // no frame is sent.
+    void changeAtDevice(uint16_t volume, uint8_t muteFlag, uint8_t source);
 
     // Inspection: every complete frame received (report id and padding stripped),
     // and counts of raw reports.

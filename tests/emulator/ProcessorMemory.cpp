@@ -1,5 +1,6 @@
 #include "ProcessorMemory.h"
 
+#include "FactoryRecords.h"
 #include "StatusReply.h"
 
 namespace emu {
@@ -17,6 +18,7 @@ enum Block : uint8_t
 {
     StatusBlock = 0x03,
     GroupNameBlock = 0x86,
+    MainControlsBlock = 0x90,
     IdentificationBlock = 0x88,
     FactoryResetBlock = 0x89,
     PlayerCommandBlock = 0x98,
@@ -172,14 +174,6 @@ QByteArray ProcessorMemory::write(const Request& r)
     return correct(r);
 }
 
-void ProcessorMemory::playCommand(const QByteArray& command)
-{
-    if (uint8_t(command.at(0)) != PlayFileCommand)
-        return;
-    status.currentFileId = uint16_t(uint8_t(command.at(1)) | (uint8_t(command.at(2)) << 8));
-    status.playState = Playing;
-}
-
 QByteArray ProcessorMemory::writeSystem(const Request& r)
 {
     const int size = r.payload.size();
@@ -187,6 +181,8 @@ QByteArray ProcessorMemory::writeSystem(const Request& r)
         if (size != block->size)
             return refused(r);
         system.replace(block->offset, size, r.payload);
+        if (r.channel == MainControlsBlock)
+            statusFromMainControls();
         return correct(r);
     }
     if (r.channel == GroupNameBlock) {
@@ -199,7 +195,7 @@ QByteArray ProcessorMemory::writeSystem(const Request& r)
         if (size != PlayerCommandSize)
             return refused(r);
         playerCommand = r.payload;
-        playCommand(r.payload);
+        applyPlayerCommand(r.payload);
         return correct(r);
     }
     if (r.channel == FactoryResetBlock) {
@@ -214,6 +210,45 @@ QByteArray ProcessorMemory::writeSystem(const Request& r)
         return correct(r);
     }
     return refused(r);
+}
+
+void ProcessorMemory::statusFromMainControls()
+{
+    status.source = uint8_t(system.at(0));
+    status.volume = uint8_t(system.at(2)); // low byte of the 16-bit volume
+    status.muteFlag = uint8_t(system.at(5));
+}
+
+void ProcessorMemory::loadFactoryRecords()
+{
+    for (int c = 0; c < Channels; ++c) {
+        m_outputs[0][c] = FactoryRecords::output();
+        m_inputs[0][c] = FactoryRecords::input();
+    }
+    system.replace(0, SystemSize, FactoryRecords::system());
+    statusFromMainControls();
+}
+
+// Play/stop toggles the play state, previous and next step through the files (wrapping),
+// 0xA1 plays the file with the FileID that follows (low byte first), and 0xA3 sets the play
+// mode.
+void ProcessorMemory::applyPlayerCommand(const QByteArray& command)
+{
+    const uint8_t first = uint8_t(command.at(0));
+    const uint8_t second = uint8_t(command.at(1));
+    const int total = status.totalFiles < 0 ? musicFiles.size() : status.totalFiles;
+    if ((first == 0xA0 && second == 0x04) || (first == 0xA2 && second == 0x03)) {
+        status.playState = status.playState == 1 ? 0 : 1;
+    } else if (first == 0xA0 && (second == 0x01 || second == 0x02) && total > 0) {
+        const int current = qBound(1, int(status.currentFileId), total);
+        const int step = second == 0x02 ? 1 : -1;
+        status.currentFileId = uint16_t((current - 1 + step + total) % total + 1);
+    } else if (first == 0xA1) {
+        status.currentFileId = uint16_t(second | (uint8_t(command.at(2)) << 8));
+        status.playState = 1;
+    } else if (first == 0xA3) {
+        status.playMode = second;
+    }
 }
 
 } // namespace emu

@@ -18,8 +18,6 @@ public:
     static constexpr int SystemSize = 152;
     static constexpr int NameSize = 16;
     static constexpr int PlayerCommandSize = 12;
-    static constexpr uint8_t PlayFileCommand = 0xA1;
-    static constexpr uint8_t Playing = 1;
 
     ProcessorMemory();
 
@@ -32,6 +30,11 @@ public:
     QByteArray* outputRecord(int channel, int group);
     QByteArray* inputRecord(int channel, int group);
     static int groupNameOffset(int group) { return 40 + NameSize * group; }
+
+    // The status reports the volume, mute flag and source of block 144.
+    void statusFromMainControls();
+    // The live records as they leave the factory.
+    void loadFactoryRecords();
 
     QByteArray system;
     QByteArray identification;
@@ -47,8 +50,7 @@ private:
     QByteArray readSystem(const Request& r);
     QByteArray writeSystem(const Request& r);
     QByteArray* record(const Request& r);
-    // The play-file command makes that file the current one, playing.
-    void playCommand(const QByteArray& command);
+    void applyPlayerCommand(const QByteArray& command);
 
     QByteArray m_outputs[Groups][Channels];
     QByteArray m_inputs[Groups][Channels];

@@ -144,6 +144,8 @@ private slots:
     void statusReply_data();
     void statusReply();
     void commands();
+    void factoryRecords();
+    void liveStatus();
     void malformedRequestsAreRefused_data();
     void malformedRequestsAreRefused();
     void headerlessReportIsIgnored();
@@ -340,6 +342,74 @@ void tst_emulator::commands()
             c.exchange(request(WriteRequest, 0, SystemData, step.first, 0, step.second)).frameType,
             int(CorrectResponse));
     QCOMPARE(device().firmwareBytes(), chunk1 + chunk2 + chunk3);
+}
+
+void tst_emulator::factoryRecords()
+{
+    device().loadFactoryRecords();
+    const QByteArray system = device().systemImage();
+    QCOMPARE(system.mid(0, 8), hex("0200840001010000"));
+    QCOMPARE(system.mid(8, 24), hex("040a03090f12150000001617 5d020000 0100 0400 0000 0000"));
+    QCOMPARE(system.mid(32, 24), hex("6464646464646400 00000000001e0100 0100047f00000000"));
+    for (int channel : {0, 11}) {
+        const QByteArray out = device().outputRecord(channel);
+        QCOMPARE(out.mid(0, 8), hex("140058020e000000"));   // 20 Hz, 0 dB, Q code 14
+        QCOMPARE(out.mid(240, 8), hex("204e58020e000000")); // 20000 Hz
+        QCOMPARE(out.mid(248, 16), hex("0100580200000000 50000203204e0208"));
+        QCOMPARE(out.mid(264, 24), hex("640000000000000000000000 640064006400640064006400"));
+        QCOMPARE(out.mid(288, 8), hex("000000000e001400"));
+        const QByteArray in = device().inputRecord(channel);
+        QCOMPARE(in.mid(48, 32), hex("983a58020e000000 0000010100000000 14000000204e0000"
+                                     "2020202020202000"));
+    }
+    const emu::Status status = device().status();
+    QCOMPARE(int(status.volume), 132);
+    QCOMPARE(int(status.muteFlag), 1);
+    QCOMPARE(int(status.source), 2);
+}
+
+void tst_emulator::liveStatus()
+{
+    Client c;
+    auto command = [&c](const char* bytes) {
+        const QByteArray payload = hex(bytes) + QByteArray(10, '\0');
+        return c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, payload))
+            .frameType;
+    };
+    QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, SystemData1Block, 0,
+                                hex("0300500000000000")))
+                 .frameType,
+             int(CorrectResponse));
+    emu::Status status = device().status();
+    QCOMPARE(int(status.source), 3);
+    QCOMPARE(int(status.volume), 0x50);
+    QCOMPARE(int(status.muteFlag), 0);
+
+    status.totalFiles = 3;
+    status.currentFileId = 3;
+    device().setStatus(status);
+    const struct
+    {
+        const char* command;
+        int playState, fileId, playMode;
+    } steps[] = {
+        {"a004", 1, 3, 0}, {"a203", 0, 3, 0}, {"a002", 0, 1, 0}, {"a002", 0, 2, 0},
+        {"a001", 0, 1, 0}, {"a001", 0, 3, 0}, {"a303", 0, 3, 3}, {"a301", 0, 3, 1},
+    };
+    for (const auto& step : steps) {
+        QCOMPARE(command(step.command), int(CorrectResponse));
+        status = device().status();
+        QVERIFY2(status.playState == step.playState && status.currentFileId == step.fileId &&
+                     status.playMode == step.playMode,
+                 step.command);
+    }
+
+    device().clearLog();
+    device().changeAtDevice(100, 1, 5);
+    QCOMPARE(device().systemImage().mid(0, 8), hex("0500640000010000"));
+    status = device().status();
+    QVERIFY(status.volume == 100 && status.muteFlag == 1 && status.source == 5);
+    QVERIFY(device().receivedFrames().isEmpty());
 }
 
 void tst_emulator::malformedRequestsAreRefused_data()

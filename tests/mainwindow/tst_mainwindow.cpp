@@ -1,3 +1,4 @@
+#include "ChTypeButton.h"
 #include "CustomProgressDialog.h"
 #include "EmulatedProcessor.h"
 #include "FrameTypes.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -134,6 +136,7 @@ void tst_mainwindow::initTestCase()
 void tst_mainwindow::init()
 {
     emu::EmulatedProcessor::instance().reset();
+    emu::EmulatedProcessor::instance().loadFactoryRecords();
 }
 
 void tst_mainwindow::cleanup()
@@ -178,10 +181,34 @@ void tst_mainwindow::selectsChannelZero()
 {
     emu::EmulatedProcessor::instance().detach();
     m_widget w(1);
-    if (w.m_channelButtons.isEmpty())
-        QSKIP("the channel strips are not built yet");
+    QCOMPARE(w.m_channelButtons.size(), 12);
     QVERIFY(w.m_channelButtons.first()->isChecked());
     QCOMPARE(int(g_currentChannel), 0);
+    for (int channel = 0; channel < 12; ++channel)
+        QCOMPARE(w.m_channelButtons.at(channel)->property("type").toString(),
+                 QString::fromLatin1(channel == 0 ? "focus" : "channel"));
+
+    // The default types 4, 10, 3, 9, 15, 18, 21, 0, 0, 0, 22, 23 sit at positions 1, 2, 5, 6,
+    // 11, 12, 15, 16 and 18.
+    const int types[12] = {4, 10, 3, 9, 15, 18, 21, 0, 0, 0, 22, 23};
+    QMap<int, int> channelAt;
+    for (int channel = 0; channel < 12; ++channel) {
+        QCOMPARE(w.m_typeButtons.at(channel)->text(),
+                 translatedLabel(g_channelTypeTable[types[channel]].name));
+        if (types[channel] > 0)
+            channelAt.insert(g_channelTypeTable[types[channel]].carViewPosition, channel);
+    }
+    QCOMPARE(channelAt.keys(), QList<int>({1, 2, 5, 6, 11, 12, 15, 16, 18}));
+    for (int position = 1; position <= 22; ++position) {
+        QWidget* box = w.m_delaySpinBoxes.at(position - 1);
+        QWidget* button = w.m_delayButtons.at(position - 1);
+        QCOMPARE(!box->isHidden(), channelAt.contains(position));
+        QCOMPARE(!button->isHidden(), channelAt.contains(position));
+        if (channelAt.contains(position)) {
+            QCOMPARE(box->property("chId").toInt(), channelAt.value(position));
+            QCOMPARE(button->property("chId").toInt(), channelAt.value(position));
+        }
+    }
 }
 
 void tst_mainwindow::formObjects_data()
@@ -488,6 +515,7 @@ void tst_mainwindow::connectResetsPanels()
         actions += menu->actions();
     int toggles = 0;
     for (QAction* action : actions) {
+        const QSignalBlocker blocker(action);
         action->setCheckable(true);
         action->setChecked(true);
         action->setEnabled(false);

@@ -78,6 +78,7 @@ void tst_WindowLock::initTestCase()
 void tst_WindowLock::init()
 {
     device().reset();
+    device().loadFactoryRecords();
     EntryThrottle::lockEntries().reset();
 }
 
@@ -94,8 +95,9 @@ void tst_WindowLock::connectWindow(int32_t deviceLock)
     m_window = std::make_unique<m_widget>(1);
     m_window->show();
     m_window->ui->LinkButton->click();
-    QVERIFY(steps::waitForRequests(kReadOutFrames, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(steps::requests().size() >= kReadOutFrames, 10000);
     QTRY_VERIFY(m_window->m_model->m_queue.isEmpty());
+    QTest::qWait(100);
     QVERIFY(lockWrites().isEmpty());
     device().clearLog();
 }

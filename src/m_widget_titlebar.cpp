@@ -1,0 +1,239 @@
+#include "m_widget.h"
+
+#include "CustomComboBox.h"
+#include "LabelTables.h"
+#include "MessageModel.h"
+#include "main_channel_volume_DoubleSpinBox_control.h"
+#include "ui_m_widget.h"
+
+#include <QDebug>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTime>
+
+namespace {
+constexpr int kMaxMainVolume = 132;
+constexpr int kHoldMs = 1000;
+constexpr int kBluetoothSource = 2;
+constexpr int kPlayerCommandSize = 12;
+
+QString DefaultTitle()
+{
+    return QStringLiteral("DSP-X7Tune.WAV");
+}
+
+QString DefaultLyrics()
+{
+    return QStringLiteral("DSP-X7Tune");
+}
+
+QString TimeText(int seconds)
+{
+    return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void SetTextIfDifferent(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+} // namespace
+
+void m_widget::InitializationTitleBar()
+{
+    ui->LinkButton->setText(tr("未连接"));
+    ui->Volume_label->setText(tr("总音量:"));
+    ui->InEqButton->setText(tr("输入EQ"));
+    ui->InEqButton->hide();
+    ui->FileButton->setText(tr("文件"));
+    ui->FileButton->setMenu(m_fileMenu);
+    ui->linkchannelButton->setText(tr("联调"));
+    ui->LockButton->setText(tr("加密"));
+    ui->ResetButton->setText(tr("重置"));
+    ui->MixerButton->setText(tr("混音"));
+    ui->SetUpButton->setText(tr("设置"));
+    ui->SetUpButton->setMenu(m_setupMenu);
+    ui->Main_Sour_label->setText(tr("主音源:"));
+    ui->Titlelabel->clear();
+
+    for (QPushButton* button : ui->TitleBar->findChildren<QPushButton*>())
+        button->setProperty("type", "default");
+    ui->MainMuteButton->setProperty("type", "MuteButton");
+    ui->MainMuteButton->setCheckable(true);
+    ui->MainMuteButton->setFont(m_iconFont);
+    ui->MainMuteButton->setText(QString(QChar(kSoundGlyph)));
+    ui->LinkButton->setProperty("type", "connect");
+    ui->loudnessButton->setProperty("type", "loudness");
+
+    ui->Main_Sour_comboBox->setFont(m_smallFont);
+    for (const char* name : g_inputSourceNames)
+        ui->Main_Sour_comboBox->addIndexedItem(translatedLabel(name));
+}
+
+void m_widget::InitializeMainVolume()
+{
+    connect(ui->Main_Vol_SpinBox, &main_channel_volume_DoubleSpinBox_control::editingFinished,
+            ui->Main_Vol_Slider,
+            [this](double value) { ui->Main_Vol_Slider->setValue(int(value)); });
+    connect(ui->Main_Vol_Slider, &QSlider::valueChanged, ui->Main_Vol_SpinBox,
+            [this](int value) { ui->Main_Vol_SpinBox->setValue(value); });
+}
+
+void m_widget::StartHold()
+{
+    m_applyReceived = 0;
+    m_holdTimer.start(kHoldMs);
+}
+
+void m_widget::onTimeout()
+{
+    m_applyReceived = 1;
+}
+
+void m_widget::onMainVolumeChanged(int value)
+{
+    System& system = m_model->m_systemData;
+    if (value == system.main_vol)
+        return;
+    StartHold();
+    system.main_vol = uint16_t(value);
+    qDebug() << "数据改变接收数据<<<" << value;
+    m_model->WriteSystemData1();
+}
+
+void m_widget::onMainMuteToggled(bool checked)
+{
+    ui->MainMuteButton->setText(QString(QChar(checked ? kMutedGlyph : kSoundGlyph)));
+    System& system = m_model->m_systemData;
+    const uint8_t sounding = checked ? 0 : 1;
+    if (system.MainvolMuteFlg == sounding)
+        return;
+    StartHold();
+    system.MainvolMuteFlg = sounding;
+    qDebug() << "写入3";
+    m_model->WriteSystemData1();
+}
+
+void m_widget::onMainSourceChanged(int source)
+{
+    SetPlayerLayout(source);
+    System& system = m_model->m_systemData;
+    if (source == system.inputSource)
+        return;
+    StartHold();
+    system.inputSource = uint8_t(source);
+    qDebug() << "写入2";
+    m_model->WriteSystemData1();
+}
+
+void m_widget::SetPlayerLayout(int source)
+{
+    const bool bluetooth = source == kBluetoothSource;
+    ui->lyrics_label->setVisible(bluetooth);
+    ui->Player_number_label->setVisible(!bluetooth);
+    ui->Player_Mode_Button->setVisible(!bluetooth);
+    ui->Player_List_Button->setVisible(!bluetooth);
+    ui->Player_Logo_Image->setProperty("type", bluetooth ? "BT" : "player");
+    repolish(ui->Player_Logo_Image);
+}
+
+void m_widget::onLoudnessPressed()
+{
+    System& system = m_model->m_systemData;
+    system.Waitmode = system.Waitmode == 0 ? 1 : 0;
+    ui->loudnessButton->setProperty("type", system.Waitmode ? "loudness_press" : "loudness");
+    repolish(ui->loudnessButton);
+    m_model->WriteSystemData4();
+    qDebug() << "这里的值为<<<" << system.Waitmode;
+}
+
+void m_widget::WritePlayerCommand(uint8_t first, uint8_t second)
+{
+    const uint8_t command[kPlayerCommandSize] = {first, second};
+    m_model->SendPlayerCommand(PlayerCommandBlock, command);
+}
+
+void m_widget::onPlayStopClicked()
+{
+    StartHold();
+    if (m_model->m_systemData.inputSource == kBluetoothSource)
+        WritePlayerCommand(0xA0, 0x04);
+    else
+        WritePlayerCommand(0xA2, 0x03);
+}
+
+void m_widget::onPlayModePressed()
+{
+    WritePlayerCommand(0xA3, uint8_t((m_model->m_lightData.playMode & 3) + 1));
+}
+
+// A volume beyond the slider's range would be clamped to the loudest setting and written
+// back as that; it is refused instead.
+void m_widget::SetMainVolumeFromDevice(int volume)
+{
+    if (volume > kMaxMainVolume) {
+        qWarning() << "received main volume out of range, ignored:" << volume;
+        return;
+    }
+    ui->Main_Vol_Slider->setValue(volume);
+    if (int(ui->Main_Vol_SpinBox->value()) != volume)
+        ui->Main_Vol_SpinBox->setValue(volume);
+}
+
+void m_widget::onSystemData1Received(const System* data)
+{
+    if (data->main_vol != ui->Main_Vol_SpinBox->value())
+        SetMainVolumeFromDevice(data->main_vol);
+    qDebug() << "接收数据<<<" << data->main_vol;
+    const bool muted = data->MainvolMuteFlg != 1;
+    if (ui->MainMuteButton->isChecked() != muted)
+        ui->MainMuteButton->setChecked(muted);
+    if (ui->Main_Sour_comboBox->currentOriginalIndex() != data->inputSource)
+        ui->Main_Sour_comboBox->setCurrentOriginalIndex(data->inputSource);
+}
+
+void m_widget::onSystemData4Received(const System* data)
+{
+    ui->loudnessButton->setProperty("type", data->Waitmode ? "loudness_press" : "loudness");
+    repolish(ui->loudnessButton);
+}
+
+void m_widget::onLightDataReceived(const LightData* data)
+{
+    ShowPlayerTexts(data);
+    if (m_applyReceived != 0)
+        ApplyReceivedMainControls(data);
+}
+
+void m_widget::ShowPlayerTexts(const LightData* data)
+{
+    const bool titled = !data->title.isEmpty();
+    SetTextIfDifferent(ui->File_Name_label, titled ? data->title : DefaultTitle());
+    SetTextIfDifferent(ui->lyrics_label, titled ? data->lyrics : DefaultLyrics());
+    ui->Player_number_label->setText(
+        QStringLiteral("%1/%2").arg(data->currentFileId).arg(data->totalFiles));
+    ui->Player_Timer_label->setText(
+        QStringLiteral("%1/%2").arg(TimeText(data->elapsed), TimeText(data->duration)));
+    // A range 0..0 would draw a busy indicator, and a value beyond the maximum is dropped.
+    const int maximum = qMax(1, int(data->duration));
+    ui->timeProgressBar->setMaximum(maximum);
+    ui->timeProgressBar->setValue(qBound(0, int(data->elapsed), maximum));
+    const int mode = data->playMode == 0 || data->playMode > 4 ? 1 : data->playMode;
+    ui->Player_Mode_Button->setProperty("imageIndex", mode);
+    repolish(ui->Player_Mode_Button);
+}
+
+void m_widget::ApplyReceivedMainControls(const LightData* data)
+{
+    ui->Player_Stop_Button->setChecked(data->playState == 1);
+    if (ui->Main_Sour_comboBox->currentOriginalIndex() != data->source)
+        ui->Main_Sour_comboBox->setCurrentOriginalIndex(data->source);
+    const bool muted = data->muteFlag != 1;
+    if (ui->MainMuteButton->isChecked() != muted)
+        ui->MainMuteButton->setChecked(muted);
+    qDebug() << "写入4才会进去";
+    qDebug() << "灯包改变接收数据<<<" << data->source << data->muteFlag;
+    qDebug() << "<<<<=灯包音量=<<<" << data->volume;
+    SetMainVolumeFromDevice(data->volume);
+}
