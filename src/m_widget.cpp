@@ -105,6 +105,10 @@ m_widget::m_widget(int language, QWidget* parent)
 
 m_widget::~m_widget()
 {
+    // A focused box commits its edit when it loses the focus: that has to happen while the
+    // panels, their curves and the model still live, not while the base class closes.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     // The model goes first: its stop reports the disconnection to this window, which must
     // still have its form and progress dialog then.
     m_identifyTimer.stop();

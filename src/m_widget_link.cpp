@@ -58,11 +58,13 @@ void m_widget::onLinkButtonPressed()
         ui->linkchannelButton->setProperty("type", "Link");
         repolish(ui->linkchannelButton);
         CopyLinkedChannels();
+        UpdateChannelState();
         return;
     }
     ui->linkchannelButton->setProperty("type", "default");
     repolish(ui->linkchannelButton);
     m_linkedPairs.clear();
+    UpdateChannelState();
 }
 
 // Copies crossover and bands along every pair; the main output is muted meanwhile and then
