@@ -1,5 +1,7 @@
 #include "EqEditRules.h"
 
+#include "CurveEq.h"
+#include "DeviceRecords.h"
 #include "QValueTable.h"
 
 #include <QtGlobal>
@@ -107,6 +109,21 @@ double CornerLabelX(int cornerFreq)
 QString CornerLabelText(int cornerFreq)
 {
     return QStringLiteral("F:%1Hz").arg(cornerFreq);
+}
+
+void LoadCurve(CurveEq& curve, const output& record)
+{
+    for (int band = 0; band < CurveEq::kBandCount; ++band) {
+        curve.bandFreq[band] = record.EQ[band].freq;
+        curve.bandQ[band] = record.EQ[band].bw;
+        curve.bandGain[band] = GainFromLevel(record.EQ[band].level);
+    }
+    curve.hpfFreq = record.hFreq;
+    curve.hpfType = record.hFilter;
+    curve.hpfSlope = record.hLevel;
+    curve.lpfFreq = record.lFreq;
+    curve.lpfType = record.lFilter;
+    curve.lpfSlope = record.lLevel;
 }
 
 } // namespace EqEditRules

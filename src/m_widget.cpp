@@ -458,7 +458,6 @@ void m_widget::QueueFullReadOut()
 
 // Builders and handlers that the panels, dialogs and the lock fill in.
 
-void m_widget::UpdateCurveDisplay() {}
 void m_widget::OpenAllPass(int) {}
 void m_widget::CreateRemixingDialog() {}
 void m_widget::DeleteOwnedDialogs() {}

@@ -59,8 +59,10 @@ void m_widget::ConnectCrossoverEditors()
     }
 }
 
-void m_widget::ConnectCrossoverReception()
+void m_widget::ConnectEditorReception()
 {
+    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this,
+            &m_widget::slot_OutputData1SetValue);
     connect(m_model, &MessageModel::sig_OutputData3ValueChange, this,
             &m_widget::onCrossoverSetElsewhere);
 }
@@ -131,34 +133,24 @@ void m_widget::onCrossoverSetElsewhere(uint8_t channel, const output*, int curre
     if (record == nullptr || channel >= m_curves.size())
         return;
     CurveEq* curve = m_curves.at(channel);
-    for (int band = 0; band < CurveEq::kBandCount; ++band) {
-        curve->bandGain[band] = EqEditRules::GainFromLevel(record->EQ[band].level);
-        curve->bandFreq[band] = record->EQ[band].freq;
-        curve->bandQ[band] = record->EQ[band].bw;
-    }
-    curve->hpfFreq = record->hFreq;
-    curve->hpfType = record->hFilter;
-    curve->hpfSlope = record->hLevel;
-    curve->lpfFreq = record->lFreq;
-    curve->lpfType = record->lFilter;
-    curve->lpfSlope = record->lLevel;
+    EqEditRules::LoadCurve(*curve, *record);
     curve->updateCurves();
     if (currentIndex == -1)
         return;
-    ShowCrossover(*record);
+    ShowCrossover(record);
 }
 
-void m_widget::ShowCrossover(const output& record)
+void m_widget::ShowCrossover(const output* record)
 {
     ++m_showingRecord;
     ui->HPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
     ui->LPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
-    emit ui->HPF_Hz_spinBox->editingFinished(record.hFreq);
-    setCrossoverCombo(ui->HPF_Type_comboBox, record.hFilter);
-    setCrossoverCombo(ui->HPF_Oct_comboBox, record.hLevel);
-    emit ui->LPF_Hz_spinBox->editingFinished(record.lFreq);
-    setCrossoverCombo(ui->LPF_Type_comboBox, record.lFilter);
-    setCrossoverCombo(ui->LPF_Oct_comboBox, record.lLevel);
+    emit ui->HPF_Hz_spinBox->editingFinished(record->hFreq);
+    setCrossoverCombo(ui->HPF_Type_comboBox, record->hFilter);
+    setCrossoverCombo(ui->HPF_Oct_comboBox, record->hLevel);
+    emit ui->LPF_Hz_spinBox->editingFinished(record->lFreq);
+    setCrossoverCombo(ui->LPF_Type_comboBox, record->lFilter);
+    setCrossoverCombo(ui->LPF_Oct_comboBox, record->lLevel);
     --m_showingRecord;
 }
 

@@ -105,13 +105,6 @@ void m_widget::InitializeEqControl()
         for (int row = 0; row < 3; ++row)
             m_eqGridWidgets[row][band]->installEventFilter(this);
     }
-    ConnectEqModeButtons();
-    ConnectCurveLineButtons();
-    ConnectEqButtons();
-    ConnectCrossoverEditors();
-    ConnectCrossoverReception();
-    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this,
-            &m_widget::slot_OutputData1SetValue);
 }
 
 void m_widget::InitializeEqHeader()

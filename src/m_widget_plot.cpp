@@ -73,11 +73,7 @@ QCPItemText* addQHandle(QCustomPlot* plot)
 
 void m_widget::InitializeCurvePlot()
 {
-    for (int channel = 0; channel < kOutputChannelCount; ++channel)
-        m_curves.append(new CurveEq);
-    m_dragPoint = -1;
-    m_pickedPoint = -1;
-    m_dragHandle = -1;
+    CreateChannelCurves();
 
     QCustomPlot* plot = ui->CurvePlot;
     plot->setBackground(Qt::transparent);
@@ -113,6 +109,7 @@ void m_widget::InitializeCurvePlot()
     plot->xAxis->setTicker(textTicker);
 
     plot->setFont(QFont(QStringLiteral("Microsoft YaHei"), 14));
+    plot->setPlottingHint(QCP::phFastPolylines, true);
     plot->replot(QCustomPlot::rpQueuedReplot);
 
     const CurveEq& current = *m_curves.at(qMin<int>(g_currentChannel, kOutputChannelCount - 1));
@@ -380,7 +377,7 @@ void m_widget::UpdatePartnerCurve(int channel)
     ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void m_widget::ShowCurrentChannelCurve()
+void m_widget::UpdateCurveDisplay()
 {
     QCustomPlot* plot = ui->CurvePlot;
     const int previous = g_previousChannel;

@@ -3,6 +3,7 @@
 #include "ChTypeButton.h"
 #include "ChannelTypeRules.h"
 #include "CurveEq.h"
+#include "EqEditRules.h"
 #include "CustomComboBox.h"
 #include "InputSpinBox.h"
 #include "LabelTables.h"
@@ -58,6 +59,7 @@ void m_widget::CreateChannelCurves()
 void m_widget::InitializationControl()
 {
     PreparePanels();
+    ConnectEqModeButtons();
     PreparePlayerBar();
     ui->EqLinkButton_2->setProperty("type", "default");
     PrepareDelayUnits();
@@ -68,6 +70,7 @@ void m_widget::InitializationControl()
     ui->Restore_Eq_Button->setCheckable(true);
     PrepareCarView();
     PrepareLineButtons();
+    ConnectCurveLineButtons();
     BuildChannelStrips();
 }
 
@@ -272,8 +275,13 @@ void m_widget::BuildChannelStrip(int channel)
     level->setFont(m_smallFont);
     grid->addWidget(level, 6, 0, 1, 2);
     m_volumeSpinBoxes.append(level);
+    // Silently: the slider's relay would run the level handler a second time, inside the
+    // first, and write the linked partners twice.
     connect(level, &channel_volume_DoubleSpinBox_control::editingFinished, slider,
-            [slider](double value) { slider->setValue(int(value)); });
+            [slider](double value) {
+                const QSignalBlocker blocker(slider);
+                slider->setValue(int(value));
+            });
 }
 
 // A small-font "che" button of a strip.
@@ -483,20 +491,6 @@ void m_widget::onOutputReceived(uint8_t channel, const output* data, bool type)
         ShowCrossover(data);
 }
 
-void m_widget::ShowCrossover(const output* data)
-{
-    auto setIndex = [](CustomComboBox* box, int index) {
-        if (index < box->count())
-            box->setCurrentIndex(index);
-    };
-    emit ui->HPF_Hz_spinBox->editingFinished(data->hFreq);
-    setIndex(ui->HPF_Type_comboBox, data->hFilter);
-    setIndex(ui->HPF_Oct_comboBox, data->hLevel);
-    emit ui->LPF_Hz_spinBox->editingFinished(data->lFreq);
-    setIndex(ui->LPF_Type_comboBox, data->lFilter);
-    setIndex(ui->LPF_Oct_comboBox, data->lLevel);
-}
-
 // A received record sets its own strip only: its level moves no linked partner, so the two
 // records of a linked pair arriving one after the other both keep their values.
 void m_widget::ApplyReceivedRecord(uint8_t channel, const output* data)
@@ -504,17 +498,7 @@ void m_widget::ApplyReceivedRecord(uint8_t channel, const output* data)
     if (channel >= m_curves.size() || channel >= m_muteButtons.size())
         return;
     CurveEq* curve = m_curves.at(channel);
-    for (int band = 0; band < CurveEq::kBandCount; ++band) {
-        curve->bandFreq[band] = data->EQ[band].freq;
-        curve->bandQ[band] = data->EQ[band].bw;
-        curve->bandGain[band] = (int(data->EQ[band].level) - 600) / 10.0;
-    }
-    curve->hpfFreq = data->hFreq;
-    curve->hpfType = data->hFilter;
-    curve->hpfSlope = data->hLevel;
-    curve->lpfFreq = data->lFreq;
-    curve->lpfType = data->lFilter;
-    curve->lpfSlope = data->lLevel;
+    EqEditRules::LoadCurve(*curve, *data);
     curve->updateCurves();
 
     m_muteButtons.at(channel)->setChecked(data->mute == 0);
@@ -551,6 +535,7 @@ void m_widget::ControlDataSending()
     for (channel_volume_DoubleSpinBox_control* box : m_volumeSpinBoxes)
         connect(box, &channel_volume_DoubleSpinBox_control::editingFinished, this,
                 &m_widget::onLevelEdited);
+    ConnectCrossoverEditors();
 }
 
 void m_widget::ConnectReceivedRecords()
@@ -563,4 +548,5 @@ void m_widget::ConnectReceivedRecords()
             &m_widget::onSystemData4Received);
     connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &m_widget::onLightDataReceived);
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::onOutputReceived);
+    ConnectEditorReception();
 }

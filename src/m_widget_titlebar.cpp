@@ -78,6 +78,7 @@ void m_widget::InitializeMainVolume()
             [this](double value) { ui->Main_Vol_Slider->setValue(int(value)); });
     connect(ui->Main_Vol_Slider, &QSlider::valueChanged, ui->Main_Vol_SpinBox,
             [this](int value) { ui->Main_Vol_SpinBox->setValue(value); });
+    ConnectEqButtons();
 }
 
 void m_widget::StartHold()

@@ -4,6 +4,9 @@
 #include <QPair>
 #include <QString>
 
+class CurveEq;
+struct output;
+
 // The rules the main window's equaliser, crossover and curve editors follow, without widgets.
 namespace EqEditRules {
 
@@ -52,5 +55,8 @@ QString BandLabelText(double bandFreq, double qCode, double bandGainDb);
 // The label of the "H" or "L" corner.
 double CornerLabelX(int cornerFreq);
 QString CornerLabelText(int cornerFreq);
+
+// The curve's bands and crossover from an output record, gains in dB; no recomputation.
+void LoadCurve(CurveEq& curve, const output& record);
 
 } // namespace EqEditRules

@@ -272,7 +272,6 @@ private:
     void PrepareDelayUnits();
     void PrepareCarView();
     void PrepareLineButtons();
-    void UpdateCurveDisplay();
     void UpdatePositionButtons();
     QPushButton* MakeStripButton(QWidget* strip, int channel, const char* name,
                                  const QString& text);
@@ -289,7 +288,6 @@ private:
     void OpenAllPass(int channel);
     void onPositionToggled(bool checked);
     void onOutputReceived(uint8_t channel, const output* data, bool type);
-    void ShowCrossover(const output* data);
     void ApplyReceivedRecord(uint8_t channel, const output* data);
 
     // Curve plot, equaliser grid and crossover panel.
@@ -306,9 +304,9 @@ public:
     void myMoveEvent(QMouseEvent* event);
     void myReleaseEvent(QMouseEvent* event);
     // Shows a record's crossover in the panel through its editors; moves no partner.
-    void ShowCrossover(const output& record);
+    void ShowCrossover(const output* record);
     // The current channel's graph filled and shown, the previous one's fill cleared.
-    void ShowCurrentChannelCurve();
+    void UpdateCurveDisplay();
 
     QVector<QCPItemText*> m_controlPoints;
     QCPItemText* m_leftQHandle = nullptr;
@@ -345,7 +343,7 @@ private:
     void ConnectEqModeButtons();
     void ConnectEqButtons();
     void ConnectCrossoverEditors();
-    void ConnectCrossoverReception();
+    void ConnectEditorReception();
     void onCurveLineToggled(QPushButton* button, bool on);
     void onBandFrequencyEdited(int band, int value);
     void onBandQEdited(int band, int value);

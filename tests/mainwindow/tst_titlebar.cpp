@@ -7,6 +7,7 @@
 #include "ui_m_widget.h"
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -53,6 +54,7 @@ class tst_titlebar : public QObject
 
 private slots:
     void initTestCase();
+    void setUpWithoutDevice();
     void mainVolumeWrites();
     void mainControlFrames_data();
     void mainControlFrames();
@@ -70,6 +72,35 @@ void tst_titlebar::initTestCase()
     useTemporarySettings();
 }
 
+void tst_titlebar::setUpWithoutDevice()
+{
+    device().reset();
+    device().detach();
+    m_widget w(1);
+    QVERIFY(w.ui->InEqButton->isHidden());
+    QCOMPARE(w.ui->FileButton->menu(), w.m_fileMenu);
+    QCOMPARE(w.ui->Titlelabel->text(), QString());
+    const QMap<QString, QString> special = {{"LinkButton", "connect"},
+                                            {"MainMuteButton", "MuteButton"},
+                                            {"loudnessButton", "loudness"}};
+    for (QPushButton* button : w.ui->TitleBar->findChildren<QPushButton*>())
+        QCOMPARE(button->property("type").toString(),
+                 special.value(button->objectName(), QStringLiteral("default")));
+    QVERIFY(w.ui->MainMuteButton->isCheckable());
+    QCOMPARE(w.ui->MainMuteButton->text(), QString(QChar(m_widget::kSoundGlyph)));
+
+    CustomComboBox* sources = w.ui->Main_Sour_comboBox;
+    QCOMPARE(sources->count(), 7);
+    QCOMPARE(sources->itemText(2), QStringLiteral("蓝牙"));
+    QCOMPARE(sources->currentOriginalIndex(), 2); // the default record
+    QVERIFY(!w.ui->lyrics_label->isHidden());
+    QVERIFY(w.ui->Player_Mode_Button->isHidden());
+    QCOMPARE(w.ui->Main_Vol_Slider->value(), 132);
+    QCOMPARE(w.ui->File_Name_label->text(), QStringLiteral("DSP-X7Tune.WAV"));
+    QCOMPARE(w.ui->lyrics_label->text(), QStringLiteral("DSP-X7Tune"));
+    QVERIFY(w.ui->Player_Stop_Button->isCheckable());
+}
+
 void tst_titlebar::mainVolumeWrites()
 {
     auto w = connectedWindow();
@@ -79,11 +110,13 @@ void tst_titlebar::mainVolumeWrites()
 
     emit w->ui->Main_Vol_SpinBox->editingFinished(132);
     QVERIFY(writesAfterSettling(*w).isEmpty());
+    QCOMPARE(w->m_applyReceived, 1);
 
     slider->setValue(100);
     QList<QByteArray> blocks = mainControlWrites(writesAfterSettling(*w));
     QCOMPARE(blocks.size(), 1);
     QCOMPARE(blocks.first(), QByteArray::fromHex("0200640001010000"));
+    QCOMPARE(w->m_applyReceived, 0);
     QCOMPARE(w->ui->Main_Vol_SpinBox->value(), 100.0);
 
     // A fast slide: each value replaces the waiting copy, so at most the one being sent and
