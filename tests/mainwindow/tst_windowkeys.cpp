@@ -4,6 +4,7 @@
 #include "frequency_spinbox_control.h"
 #include "gain_doubleSpinBox_control.h"
 #include "m_widget.h"
+#include "qvalue_doubleSpinBox_control.h"
 #include "ui_m_widget.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void keys_data();
     void keys();
     void sliderFocusOutUnmarks();
+    void gridClickSelectsCell();
     void sidebarPlacement();
 
 private:
@@ -152,6 +154,19 @@ void tst_WindowKeys::sliderFocusOutUnmarks()
     QVERIFY(WindowHarness::writesAfterSettling(w).isEmpty());
 }
 
+void tst_WindowKeys::gridClickSelectsCell()
+{
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    emit w.m_qSpinBoxes.at(7)->sig_clicked();
+    QCOMPARE(w.m_selectedRow, 1);
+    QCOMPARE(w.m_selectedBand, 7);
+    QTest::keyClick(w.m_eqGridWidgets[1][7], Qt::Key_Right);
+    QCOMPARE(w.m_selectedBand, 8);
+    QCOMPARE(QApplication::focusWidget(), w.m_eqGridWidgets[1][8]);
+    QVERIFY(WindowHarness::writesAfterSettling(w).isEmpty());
+}
+
 // The panel covers the body above the strips; maximising places it once the geometry is final.
 void tst_WindowKeys::sidebarPlacement()
 {
@@ -171,6 +186,7 @@ void tst_WindowKeys::sidebarPlacement()
     QTRY_COMPARE(w.m_sidebar->geometry(), expected(true));
     w.showMaximized();
     QTRY_VERIFY(w.isMaximized());
+    QCOMPARE(w.ui->MaxButton->property("type").toString(), QStringLiteral("max"));
     QTRY_COMPARE(w.m_sidebar->geometry(), expected(true));
     emit w.ui->Player_List_Button->pressed();
     QVERIFY(!w.m_sidebar->isShown());
