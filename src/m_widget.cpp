@@ -5,6 +5,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "delay_DoubleSpinBox_control.h"
+#include "encryption_dialog.h"
 #include "ui_m_widget.h"
 
 #include <QAction>
@@ -81,8 +82,10 @@ m_widget::m_widget(int language, QWidget* parent)
     InitializeSetupMenu();
     InitializeCurvePlot();
     InitializationTitleBar();
+    InitializeLinkAndLockButtons();
     InitializationControl();
     InitializeEqControl();
+    ConnectGridSelection();
     InitializeMainVolume();
     ControlDataReception();
     ControlDataSending();
@@ -102,6 +105,10 @@ m_widget::m_widget(int language, QWidget* parent)
 
 m_widget::~m_widget()
 {
+    // A focused box commits its edit when it loses the focus: that has to happen while the
+    // panels, their curves and the model still live, not while the base class closes.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     // The model goes first: its stop reports the disconnection to this window, which must
     // still have its form and progress dialog then.
     m_identifyTimer.stop();
@@ -194,6 +201,7 @@ void m_widget::ConnectWindowSignals()
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
     connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog,
             &CustomProgressDialog::slot_taskProgress);
+    connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
 }
 
 void m_widget::ConnectScreen()
@@ -296,6 +304,7 @@ void m_widget::ControlDataReception()
     connect(m_model, &MessageModel::sig_MissionCompleted, this,
             [] { qDebug() << "当前消息发送任务完成"; });
     ConnectReceivedRecords();
+    ConnectLockRecord();
 }
 
 // Device connection
@@ -453,16 +462,9 @@ void m_widget::QueueFullReadOut()
 
 // Builders and handlers that the panels, dialogs and the lock fill in.
 
-void m_widget::InitializeLock() {}
-void m_widget::InitializeMaskLayer() {}
-void m_widget::InitializeSidebar() {}
-void m_widget::ResetLinkDirection() {}
 void m_widget::OpenSoundEffectCall() {}
 void m_widget::OpenSoundEffectSave() {}
-void m_widget::OpenAdvanced() {}
 void m_widget::OpenBootSource() {}
 void m_widget::OpenSourceVolume() {}
 void m_widget::OpenCustomSource() {}
 void m_widget::OpenAbout() {}
-void m_widget::slot_Encryption(QString) {}
-void m_widget::OnLogicalDotsPerInchChanged(double) {}

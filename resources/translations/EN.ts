@@ -76,6 +76,29 @@
     </message>
 </context>
 <context>
+    <name>Link_dialog</name>
+    <message>
+        <source>选择复制通道基准</source>
+        <translation>Select replication channel benchmark</translation>
+    </message>
+    <message>
+        <source>从左复制到右</source>
+        <translation>Copy from left to right</translation>
+    </message>
+    <message>
+        <source>从右复制到左</source>
+        <translation>Copy from right to left</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>未连接</source>
@@ -192,6 +215,13 @@
     <message>
         <source>00:00:00/00:00:00</source>
         <translation>00:00:00/00:00:00</translation>
+    </message>
+</context>
+<context>
+    <name>MaskLayer</name>
+    <message>
+        <source>数据已加密</source>
+        <translation>Data is encrypted</translation>
     </message>
 </context>
 <context>
@@ -625,6 +655,139 @@
     </message>
 </context>
 <context>
+    <name>VirtualFileBrowser</name>
+    <message>
+        <source>文件加载 %p%</source>
+        <translation>Loading files %p%</translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation>File Browsing</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>是否更新歌曲列表?</source>
+        <translation>Update the song list?</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>advanced_dialog</name>
+    <message>
+        <source>辅助音源:</source>
+        <translation>Auxiliary source:</translation>
+    </message>
+    <message>
+        <source>主音源衰减比例:</source>
+        <translation>Main source attenuation ratio:</translation>
+    </message>
+    <message>
+        <source>系统噪声门限等级:</source>
+        <translation>Noise gate level:</translation>
+    </message>
+    <message>
+        <source>自动蓝牙关闭</source>
+        <translation>Auto Bluetooth Off</translation>
+    </message>
+    <message>
+        <source>自动蓝牙开启</source>
+        <translation>Auto Bluetooth On</translation>
+    </message>
+    <message>
+        <source>关机延时</source>
+        <translation>Shutdown delay</translation>
+    </message>
+    <message>
+        <source>内置功放开关</source>
+        <translation>Built-in amplifier switch</translation>
+    </message>
+    <message>
+        <source>等级1</source>
+        <translation>Level 1</translation>
+    </message>
+    <message>
+        <source>等级2</source>
+        <translation>Level 2</translation>
+    </message>
+    <message>
+        <source>等级3</source>
+        <translation>Level 3</translation>
+    </message>
+    <message>
+        <source>等级4</source>
+        <translation>Level 4</translation>
+    </message>
+    <message>
+        <source>等级5</source>
+        <translation>Level 5</translation>
+    </message>
+    <message>
+        <source>等级6</source>
+        <translation>Level 6</translation>
+    </message>
+    <message>
+        <source>等级7</source>
+        <translation>Level 7</translation>
+    </message>
+    <message>
+        <source>等级8</source>
+        <translation>Level 8</translation>
+    </message>
+    <message>
+        <source>等级9</source>
+        <translation>Level 9</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>自动关闭</source>
+        <translation>Auto Off</translation>
+    </message>
+</context>
+<context>
+    <name>amp_dialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>请输入6位密码！</source>
+        <translation>Please enter a 6-digit password!</translation>
+    </message>
+    <message>
+        <source>尝试次数过多，请%1秒后再试。</source>
+        <translation>Too many attempts, please try again in %1 s.</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>Wrong password!</translation>
+    </message>
+</context>
+<context>
     <name>delay_group_dialog</name>
     <message>
         <source>delay_group_dialog</source>
@@ -641,6 +804,29 @@
     <message>
         <source>英寸</source>
         <translation>inch</translation>
+    </message>
+</context>
+<context>
+    <name>encryption_dialog</name>
+    <message>
+        <source>输入密码:</source>
+        <translation>Enter password:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>请输入6位密码！</source>
+        <translation>Please enter a 6-digit password!</translation>
     </message>
 </context>
 <context>
@@ -954,6 +1140,22 @@
     <message>
         <source>设备固件更新</source>
         <translation>Device Firmware Update</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>尝试次数过多，请%1秒后再试。</source>
+        <translation>Too many attempts, please try again in %1 s.</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>Wrong password!</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>Unlock</translation>
     </message>
 </context>
 <context>

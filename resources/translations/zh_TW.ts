@@ -76,6 +76,29 @@
     </message>
 </context>
 <context>
+    <name>Link_dialog</name>
+    <message>
+        <source>选择复制通道基准</source>
+        <translation>選擇複製通道基準</translation>
+    </message>
+    <message>
+        <source>从左复制到右</source>
+        <translation>從左複製到右</translation>
+    </message>
+    <message>
+        <source>从右复制到左</source>
+        <translation>從右複製到左</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>未连接</source>
@@ -192,6 +215,13 @@
     <message>
         <source>00:00:00/00:00:00</source>
         <translation>00:00:00/00:00:00</translation>
+    </message>
+</context>
+<context>
+    <name>MaskLayer</name>
+    <message>
+        <source>数据已加密</source>
+        <translation>資料已加密</translation>
     </message>
 </context>
 <context>
@@ -625,6 +655,139 @@
     </message>
 </context>
 <context>
+    <name>VirtualFileBrowser</name>
+    <message>
+        <source>文件加载 %p%</source>
+        <translation>檔案載入 %p%</translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation>檔案瀏覽</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>是否更新歌曲列表?</source>
+        <translation>是否更新歌曲清單?</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>advanced_dialog</name>
+    <message>
+        <source>辅助音源:</source>
+        <translation>輔助音源:</translation>
+    </message>
+    <message>
+        <source>主音源衰减比例:</source>
+        <translation>主音源衰減比例:</translation>
+    </message>
+    <message>
+        <source>系统噪声门限等级:</source>
+        <translation>系統雜訊門限等級:</translation>
+    </message>
+    <message>
+        <source>自动蓝牙关闭</source>
+        <translation>自動藍牙關閉</translation>
+    </message>
+    <message>
+        <source>自动蓝牙开启</source>
+        <translation>自動藍牙開啟</translation>
+    </message>
+    <message>
+        <source>关机延时</source>
+        <translation>關機延時</translation>
+    </message>
+    <message>
+        <source>内置功放开关</source>
+        <translation>內建功放開關</translation>
+    </message>
+    <message>
+        <source>等级1</source>
+        <translation>等級1</translation>
+    </message>
+    <message>
+        <source>等级2</source>
+        <translation>等級2</translation>
+    </message>
+    <message>
+        <source>等级3</source>
+        <translation>等級3</translation>
+    </message>
+    <message>
+        <source>等级4</source>
+        <translation>等級4</translation>
+    </message>
+    <message>
+        <source>等级5</source>
+        <translation>等級5</translation>
+    </message>
+    <message>
+        <source>等级6</source>
+        <translation>等級6</translation>
+    </message>
+    <message>
+        <source>等级7</source>
+        <translation>等級7</translation>
+    </message>
+    <message>
+        <source>等级8</source>
+        <translation>等級8</translation>
+    </message>
+    <message>
+        <source>等级9</source>
+        <translation>等級9</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>高電平</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>自动关闭</source>
+        <translation>自動關閉</translation>
+    </message>
+</context>
+<context>
+    <name>amp_dialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请输入6位密码！</source>
+        <translation>請輸入6位密碼！</translation>
+    </message>
+    <message>
+        <source>尝试次数过多，请%1秒后再试。</source>
+        <translation>嘗試次數過多，請%1秒後再試。</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>密碼錯誤！</translation>
+    </message>
+</context>
+<context>
     <name>delay_group_dialog</name>
     <message>
         <source>delay_group_dialog</source>
@@ -641,6 +804,29 @@
     <message>
         <source>英寸</source>
         <translation>英寸</translation>
+    </message>
+</context>
+<context>
+    <name>encryption_dialog</name>
+    <message>
+        <source>输入密码:</source>
+        <translation>輸入密碼:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请输入6位密码！</source>
+        <translation>請輸入6位密碼！</translation>
     </message>
 </context>
 <context>
@@ -954,6 +1140,22 @@
     <message>
         <source>设备固件更新</source>
         <translation>裝置韌體更新</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>尝试次数过多，请%1秒后再试。</source>
+        <translation>嘗試次數過多，請%1秒後再試。</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>密碼錯誤！</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>解密</translation>
     </message>
 </context>
 <context>

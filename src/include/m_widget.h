@@ -28,6 +28,8 @@ class QButtonGroup;
 class QMenu;
 class QPushButton;
 class QSlider;
+class QMoveEvent;
+class QResizeEvent;
 
 class MessageModel;
 class CustomProgressDialog;
@@ -365,6 +367,32 @@ private:
 
     // Above 0 while a record is shown through the editors: they move no linked partner.
     int m_showingRecord = 0;
+
+    // Lock, channel link, music sidebar, advanced settings and window events.
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ConnectLockRecord();
+    void InitializeLinkAndLockButtons();
+    void onLockButtonPressed();
+    void ApplyLockEntry(const QString& text, bool userEntry);
+    void LockWindow(const QString& text);
+    void UnlockWindow();
+    void SetBodyInputEnabled(bool enabled);
+    void SetLockedButtonsVisible(bool visible);
+    void onLinkButtonPressed();
+    void CopyLinkedChannels();
+    bool CopyCrossover(const output& source, output& destination);
+    bool CopyBand(const output& source, output& destination, int band);
+    void ReloadCurveFromRecord(int channel);
+    void ConnectGridSelection();
+    bool HandleChannelKey(int key);
+    bool HandleGridKey(int key);
+    bool HandleSliderKey(int key);
+    void PlaceSidebar();
 };
 
 #endif // M_WIDGET_H

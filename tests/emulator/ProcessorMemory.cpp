@@ -246,7 +246,8 @@ void ProcessorMemory::loadFactoryRecords()
 }
 
 // Play/stop toggles the play state, previous and next step through the files (wrapping),
-// and 0xA3 sets the play mode.
+// 0xA1 plays the file with the FileID that follows (low byte first), and 0xA3 sets the play
+// mode.
 void ProcessorMemory::applyPlayerCommand(const QByteArray& command)
 {
     const uint8_t first = uint8_t(command.at(0));
@@ -258,6 +259,9 @@ void ProcessorMemory::applyPlayerCommand(const QByteArray& command)
         const int current = qBound(1, int(status.currentFileId), total);
         const int step = second == 0x02 ? 1 : -1;
         status.currentFileId = uint16_t((current - 1 + step + total) % total + 1);
+    } else if (first == 0xA1) {
+        status.currentFileId = uint16_t(second | (uint8_t(command.at(2)) << 8));
+        status.playState = 1;
     } else if (first == 0xA3) {
         status.playMode = second;
     }

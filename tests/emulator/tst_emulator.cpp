@@ -372,6 +372,11 @@ void tst_emulator::commands()
         c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, command)).frameType,
         int(CorrectResponse));
     QCOMPARE(device().lastPlayerCommand(), command);
+    // The played file is then the current one, playing (FileID big-endian at 8, state at 12).
+    const QByteArray status =
+        c.exchange(request(ReadRequest, 0, SystemData, LightDataBlock, 0, {})).payload;
+    QCOMPARE(status.mid(8, 2).toHex(), QByteArray("0007"));
+    QCOMPARE(int(status.at(12)), 1);
 
     QVERIFY(!device().factoryResetReceived());
     QCOMPARE(c.exchange(request(WriteRequest, 0, SystemData, FactoryResetBlock, FactoryResetCommand,

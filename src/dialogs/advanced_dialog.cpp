@@ -1,0 +1,174 @@
+#include "advanced_dialog.h"
+
+#include "MessageModel.h"
+#include "amp_dialog.h"
+#include "ui_advanced_dialog.h"
+
+#include <QDebug>
+#include <QStyle>
+
+namespace {
+const char* const kNoiseLevels[] = {
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级1"), QT_TRANSLATE_NOOP("advanced_dialog", "等级2"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级3"), QT_TRANSLATE_NOOP("advanced_dialog", "等级4"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级5"), QT_TRANSLATE_NOOP("advanced_dialog", "等级6"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级7"), QT_TRANSLATE_NOOP("advanced_dialog", "等级8"),
+    QT_TRANSLATE_NOOP("advanced_dialog", "等级9")};
+constexpr int kMaxShutdownDelay = 30;
+
+void setIndexWithin(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index < box->count() ? index : -1);
+}
+} // namespace
+
+advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model, QWidget* parent)
+    : QDialog(parent), ui(new Ui::advanced_dialog), m_model(model), m_font1(font1), m_font2(font2)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(size());
+    setWindowTitle(tr("高级"));
+
+    for (QPushButton* button : {ui->pushButton_3, ui->pushButton}) {
+        button->setText(QString());
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    ui->pushButton->setProperty("type", "amp_state");
+
+    m_ampDialog = new amp_dialog(this);
+    m_ampDialog->setWindowTitle(tr("密码"));
+    connect(m_ampDialog, &amp_dialog::sig_ClickOk, this, &advanced_dialog::slot_passwordTrue);
+
+    ui->comboBox->setFont(m_font2);
+    ui->comboBox->addItems({tr("高电平"), tr("关闭")});
+    ui->comboBox_2->setFont(m_font2);
+    ui->comboBox_2->addItem(tr("关闭"));
+    for (const char* level : kNoiseLevels)
+        ui->comboBox_2->addItem(tr(level));
+    ui->comboBox->setCurrentIndex(0);
+
+    ui->spinBox->setFont(m_font1);
+    ui->spinBox_3->setRange(0, kMaxShutdownDelay);
+    ui->spinBox_3->setValueText(0, tr("自动关闭"));
+    ui->spinBox_3->setFont(m_font1);
+    ui->label_4->hide();
+    ui->spinBox_3->hide();
+
+    if (m_model != nullptr)
+        FillAndConnect();
+}
+
+advanced_dialog::~advanced_dialog()
+{
+    delete ui;
+}
+
+void advanced_dialog::FillAndConnect()
+{
+    const System& system = m_model->m_systemData;
+    qDebug() << "辅助音源>>>" << system.Autosource;
+    if (ui->comboBox->currentIndex() != system.Autosource)
+        setIndexWithin(ui->comboBox, system.Autosource);
+    if (ui->spinBox->value() != system.attenuation)
+        ui->spinBox->setValue(system.attenuation);
+    if (ui->spinBox_3->value() != system.Shutdowndelay)
+        ui->spinBox_3->setValue(system.Shutdowndelay);
+    if (ui->comboBox_2->currentIndex() != system.Noise)
+        setIndexWithin(ui->comboBox_2, system.Noise);
+    if (ui->pushButton_3->isChecked() != (system.IsAutoBT != 0))
+        ui->pushButton_3->setChecked(system.IsAutoBT != 0);
+
+    connect(ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &advanced_dialog::slot_comboBoxCurrentIndexChanged);
+    connect(ui->spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &advanced_dialog::onMainAttenuationChanged);
+    connect(ui->comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &advanced_dialog::onNoiseGateChanged);
+    connect(ui->pushButton_3, &QPushButton::toggled, this,
+            &advanced_dialog::onAutoBluetoothToggled);
+    connect(ui->spinBox_3, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &advanced_dialog::onShutdownDelayChanged);
+    updateAmpState();
+    connect(ui->pushButton, &QPushButton::clicked, this, &advanced_dialog::onAmpButtonClicked);
+}
+
+void advanced_dialog::slot_comboBoxCurrentIndexChanged(int index)
+{
+    if (index < 0 || index == m_model->m_systemData.Autosource)
+        return;
+    m_model->m_systemData.Autosource = uint8_t(index);
+    qDebug() << "辅助音源开大<<<" << index;
+    m_model->WriteSystemData5();
+}
+
+void advanced_dialog::onMainAttenuationChanged(int value)
+{
+    if (value == m_model->m_systemData.attenuation)
+        return;
+    m_model->m_systemData.attenuation = uint8_t(value);
+    m_model->WriteSystemData5();
+}
+
+void advanced_dialog::onNoiseGateChanged(int index)
+{
+    if (index < 0 || index == m_model->m_systemData.Noise)
+        return;
+    m_model->m_systemData.Noise = uint8_t(index);
+    m_model->WriteSystemData4();
+}
+
+void advanced_dialog::onAutoBluetoothToggled(bool checked)
+{
+    if (int(checked) == m_model->m_systemData.IsAutoBT)
+        return;
+    m_model->m_systemData.IsAutoBT = checked ? 1 : 0;
+    m_model->WriteSystemData1();
+}
+
+void advanced_dialog::onShutdownDelayChanged(int value)
+{
+    if (value == m_model->m_systemData.Shutdowndelay)
+        return;
+    m_model->m_systemData.Shutdowndelay = uint8_t(value);
+    m_model->WriteSystemData4();
+}
+
+void advanced_dialog::onAmpButtonClicked()
+{
+    if (m_model->m_ampPasswordRequired != 0) {
+        // The button's look follows the record, not the click, until the code is accepted.
+        updateAmpState();
+        m_ampDialog->exec();
+        return;
+    }
+    toggleAmplifier();
+    updateAmpState();
+    m_model->WriteSystemData1();
+}
+
+void advanced_dialog::slot_passwordTrue(QString)
+{
+    m_model->m_ampPasswordRequired = 0;
+    toggleAmplifier();
+    m_model->WriteSystemData1();
+    updateAmpState();
+}
+
+void advanced_dialog::toggleAmplifier()
+{
+    uint8_t& enabled = m_model->m_systemData.IsAPEn;
+    enabled = enabled == 0 ? 1 : 0;
+}
+
+void advanced_dialog::updateAmpState()
+{
+    const bool on = m_model->m_systemData.IsAPEn != 0;
+    ui->pushButton->setChecked(on);
+    ui->pushButton->setProperty("type", on ? "amp_state_press" : "amp_state");
+    ui->pushButton->style()->unpolish(ui->pushButton);
+    ui->pushButton->style()->polish(ui->pushButton);
+    update();
+}

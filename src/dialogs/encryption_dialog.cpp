@@ -1,0 +1,20 @@
+#include "encryption_dialog.h"
+
+#include "ui_encryption_dialog.h"
+
+encryption_dialog::encryption_dialog(QWidget* parent) : CodeEntryDialog(parent)
+{
+    setObjectName(QStringLiteral("encryption_dialog"));
+    setWindowTitle(QStringLiteral("encryption_dialog"));
+    connect(ui->pushButton_2, &QPushButton::pressed, this, &encryption_dialog::checkPasswordLength);
+}
+
+void encryption_dialog::checkPasswordLength()
+{
+    const QString text = takeEntry();
+    if (text.size() < 6) {
+        showHint(tr("提示"), tr("请输入6位密码！"));
+        return;
+    }
+    acceptEntry(text);
+}

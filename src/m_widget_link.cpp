@@ -1,0 +1,132 @@
+#include "m_widget.h"
+
+#include "ChannelPairing.h"
+#include "CustomProgressDialog.h"
+#include "Link_dialog.h"
+#include "MessageModel.h"
+#include "ui_m_widget.h"
+
+#include <QDebug>
+#include <QPushButton>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+constexpr int kBands = 31;
+
+constexpr int kCrossoverBytes = 8;
+constexpr int kBandCopiedBytes = offsetof(EqBand, shfDb);
+static_assert(offsetof(output, lLevel) + 1 - offsetof(output, hFreq) == kCrossoverBytes,
+              "crossover fields fill one piece");
+
+// Copies size bytes at offset of the record when they differ; true when something was copied.
+bool copyBytes(const output* source, output* destination, size_t offset, int size)
+{
+    const auto* from = reinterpret_cast<const uint8_t*>(source) + offset;
+    auto* to = reinterpret_cast<uint8_t*>(destination) + offset;
+    if (std::memcmp(from, to, size_t(size)) == 0)
+        return false;
+    std::memcpy(to, from, size_t(size));
+    return true;
+}
+} // namespace
+
+void m_widget::InitializeLinkAndLockButtons()
+{
+    m_linkDialog = new Link_dialog(this);
+    m_linkDialog->setWindowTitle(tr("联调"));
+    connect(ui->linkchannelButton, &QPushButton::pressed, this, &m_widget::onLinkButtonPressed);
+    connect(ui->LockButton, &QPushButton::pressed, this, &m_widget::onLockButtonPressed);
+}
+
+void m_widget::ResetLinkDirection()
+{
+    if (m_linkDialog != nullptr)
+        m_linkDialog->m_result = -1;
+}
+
+void m_widget::onLinkButtonPressed()
+{
+    if (m_linkDialog->m_result != -1) {
+        m_linkDialog->m_result = -1;
+    } else {
+        m_linkDialog->exec();
+        m_linkedPairs = LinkedChannelPairs(m_channelTypes);
+    }
+    const int result = m_linkDialog->m_result;
+    if (result == 0 || result == 1) {
+        ui->linkchannelButton->setProperty("type", "Link");
+        repolish(ui->linkchannelButton);
+        CopyLinkedChannels();
+        UpdateChannelState();
+        return;
+    }
+    ui->linkchannelButton->setProperty("type", "default");
+    repolish(ui->linkchannelButton);
+    m_linkedPairs.clear();
+    UpdateChannelState();
+}
+
+// Copies crossover and bands along every pair; the main output is muted meanwhile and then
+// given back the state it had.
+void m_widget::CopyLinkedChannels()
+{
+    m_model->m_enqueuedCount = 0;
+    qDebug() << "写入7";
+    System& system = m_model->m_systemData;
+    const uint8_t muteFlag = system.MainvolMuteFlg;
+    system.MainvolMuteFlg = 0;
+    m_model->WriteSystemData1();
+    const bool leftToRight = m_linkDialog->m_result == 0;
+    for (const QPair<int, int>& pair : qAsConst(m_linkedPairs)) {
+        const int source = leftToRight ? pair.first : pair.second;
+        const int destination = leftToRight ? pair.second : pair.first;
+        qDebug() << "index1=" << pair.first << "index2=" << pair.second;
+        const output* from = m_model->m_outputs.value(uint8_t(source));
+        output* to = m_model->m_outputs.value(uint8_t(destination));
+        if (from == nullptr || to == nullptr)
+            continue;
+        const auto channel = static_cast<ChannelId>(destination);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(to);
+        if (CopyCrossover(*from, *to)) {
+            const int piece = RecordLayout::OutputCrossoverPiece;
+            m_model->m_queue.RemoveDuplicateMessages(OutputData, channel, DataID(piece));
+            m_model->WriteOutputData(channel, DataID(piece),
+                                     bytes + piece * RecordLayout::BlockSize,
+                                     RecordLayout::BlockSize);
+        }
+        for (int band = 0; band < kBands; ++band) {
+            if (!CopyBand(*from, *to, band))
+                continue;
+            m_model->m_queue.RemoveDuplicateMessages(OutputData, channel, DataID(band));
+            m_model->WriteOutputData(channel, DataID(band), bytes + band * RecordLayout::BlockSize,
+                                     RecordLayout::BlockSize);
+        }
+        ReloadCurveFromRecord(destination);
+    }
+    system.MainvolMuteFlg = muteFlag;
+    m_model->WriteSystemData1();
+    qDebug() << "写入6";
+    m_progressDialog->m_total = m_model->m_enqueuedCount;
+    if (m_model->m_running)
+        emit m_progressDialog->sig_Start();
+}
+
+// The six crossover fields fill the record's piece 32 exactly.
+bool m_widget::CopyCrossover(const output& source, output& destination)
+{
+    return copyBytes(&source, &destination, offsetof(output, hFreq), kCrossoverBytes);
+}
+
+// Frequency, level and Q; the band's shfDb and type stay the destination's.
+bool m_widget::CopyBand(const output& source, output& destination, int band)
+{
+    return copyBytes(&source, &destination, band * RecordLayout::BlockSize, kBandCopiedBytes);
+}
+
+// Display only: the channel's curve and graph follow its record again.
+void m_widget::ReloadCurveFromRecord(int channel)
+{
+    onCrossoverSetElsewhere(uint8_t(channel), nullptr, -1);
+    UpdatePartnerCurve(channel);
+}

@@ -1,0 +1,265 @@
+#include "DeviceSteps.h"
+#include "EntryThrottle.h"
+#include "LinkFixture.h"
+#include "MaskLayer.h"
+#include "MessageModel.h"
+#include "encryption_dialog.h"
+#include "gain_doubleSpinBox_control.h"
+#include "m_widget.h"
+#include "ui_encryption_dialog.h"
+#include "ui_m_widget.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <memory>
+
+using steps::device;
+
+namespace {
+constexpr int kReadOutFrames = 36; // the identification and the read-out
+
+QByteArray systemWithLock(int32_t number)
+{
+    QByteArray image = device().systemImage();
+    image.replace(int(offsetof(System, Pawss)), int(sizeof number),
+                  QByteArray(reinterpret_cast<const char*>(&number), sizeof number));
+    return image;
+}
+
+// The lock numbers the window wrote, in order.
+QList<int> lockWrites()
+{
+    QList<int> numbers;
+    for (const QByteArray& frame : steps::requests()) {
+        if (uint8_t(frame.at(Frame::TypeOffset)) != WriteRequest ||
+            uint8_t(frame.at(Frame::ChannelOffset)) != SystemData5Block)
+            continue;
+        int32_t number = 0;
+        std::memcpy(&number, steps::payloadOf(frame).constData() + 4, sizeof number);
+        numbers << number;
+    }
+    return numbers;
+}
+} // namespace
+
+class tst_WindowLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lockTable_data();
+    void lockTable();
+    void lockedBodyTakesNoKeys();
+    void overlayAfterMaximising();
+    void entriesThrottled();
+    void entryDialogChecksLength();
+
+private:
+    void connectWindow(int32_t deviceLock);
+    // Enters text in the lock entry through "LockButton"; returns the hint shown, if any.
+    QString enter(const QString& text);
+
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<m_widget> m_window;
+};
+
+void tst_WindowLock::initTestCase()
+{
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+}
+
+void tst_WindowLock::init()
+{
+    device().reset();
+    device().loadFactoryRecords();
+    EntryThrottle::lockEntries().reset();
+}
+
+void tst_WindowLock::cleanup()
+{
+    steps::cancelPending();
+    m_window.reset();
+    EntryThrottle::lockEntries().setClock({});
+}
+
+void tst_WindowLock::connectWindow(int32_t deviceLock)
+{
+    device().setSystemImage(systemWithLock(deviceLock));
+    m_window = std::make_unique<m_widget>(1);
+    m_window->show();
+    m_window->ui->LinkButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(steps::requests().size() >= kReadOutFrames, 10000);
+    QTRY_VERIFY(m_window->m_model->m_queue.isEmpty());
+    QTest::qWait(100);
+    QVERIFY(lockWrites().isEmpty());
+    device().clearLog();
+}
+
+QString tst_WindowLock::enter(const QString& text)
+{
+    QString hint;
+    steps::closeNextBox(&hint);
+    steps::whenModal("encryption_dialog", [text](QWidget* widget) {
+        auto* dialog = static_cast<encryption_dialog*>(widget);
+        QTest::keyClicks(dialog->ui->lineEdit, text);
+        emit dialog->ui->pushButton_2->pressed();
+    });
+    emit m_window->ui->LockButton->pressed();
+    QTest::qWait(50);
+    steps::cancelPending();
+    return hint;
+}
+
+void tst_WindowLock::lockTable_data()
+{
+    QTest::addColumn<int>("deviceLock");
+    QTest::addColumn<QStringList>("entries"); // "@n": the device reports lock number n
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QList<int>>("writes");
+    QTest::addColumn<QString>("lastHint");
+    QTest::newRow("lock 123456") << 0 << QStringList{"123456"} << true << QList<int>{123456}
+                                 << QString();
+    QTest::newRow("unlock with it")
+        << 0 << QStringList{"123456", "123456"} << false << QList<int>{123456, 0} << QString();
+    QTest::newRow("master code") << 0 << QStringList{"123456", "570846"} << false
+                                 << QList<int>{123456, 0} << QString();
+    QTest::newRow("wrong number") << 0 << QStringList{"123456", "654321"} << true
+                                  << QList<int>{123456} << QStringLiteral("密码错误！");
+    QTest::newRow("000000 locks, writes nothing")
+        << 0 << QStringList{"000000"} << true << QList<int>{} << QString();
+    QTest::newRow("000000 unlocks")
+        << 0 << QStringList{"000000", "000000"} << false << QList<int>{} << QString();
+    QTest::newRow("read-out with a lock")
+        << 222222 << QStringList{} << true << QList<int>{} << QString();
+    QTest::newRow("read-out lock, unlocked by its number")
+        << 222222 << QStringList{"222222"} << false << QList<int>{0} << QString();
+    QTest::newRow("read-out 0 unlocks")
+        << 0 << QStringList{"123456", "@0"} << false << QList<int>{123456} << QString();
+}
+
+void tst_WindowLock::lockTable()
+{
+    QFETCH(int, deviceLock);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, locked);
+    QFETCH(QList<int>, writes);
+    QFETCH(QString, lastHint);
+    linktest::LogCapture log;
+    connectWindow(deviceLock);
+    QCOMPARE(m_window->m_locked, deviceLock != 0);
+    QString hint;
+    for (const QString& entry : entries) {
+        if (entry.startsWith('@')) {
+            QVERIFY(steps::waitForRequests(writes.size()));
+            device().setSystemImage(systemWithLock(entry.mid(1).toInt()));
+            m_window->m_model->ReadSystemData(SystemData5Block, nullptr, 0);
+            QVERIFY(steps::waitForRequests(writes.size() + 1));
+            continue;
+        }
+        hint = enter(entry);
+    }
+    QTest::qWait(200);
+    QCOMPARE(lockWrites(), writes);
+    QCOMPARE(hint, lastHint);
+    QCOMPARE(m_window->m_locked, locked);
+    QCOMPARE(m_window->m_maskLayer->isVisible(), locked);
+    QCOMPARE(m_window->ui->LockButton->text(),
+             locked ? QStringLiteral("解密") : QStringLiteral("加密"));
+    for (QWidget* button : {static_cast<QWidget*>(m_window->ui->FileButton),
+                            static_cast<QWidget*>(m_window->ui->MixerButton),
+                            static_cast<QWidget*>(m_window->ui->ResetButton),
+                            static_cast<QWidget*>(m_window->ui->linkchannelButton)})
+        QCOMPARE(button->isVisible(), !locked);
+    QVERIFY(m_window->ui->SetUpButton->isVisible());
+    QVERIFY(m_window->ui->LockButton->isEnabled());
+    // Neither the number nor a code reaches the debug output.
+    for (const QString& line : log.captured()) {
+        for (const char* secret : {"123456", "222222", "570846", "654321", "40 e2 01"})
+            QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
+    }
+}
+
+void tst_WindowLock::lockedBodyTakesNoKeys()
+{
+    connectWindow(123456);
+    QVERIFY(m_window->m_locked);
+    auto* gain = m_window->m_gainSpinBoxes.value(0);
+    QVERIFY(gain != nullptr);
+    const double before = gain->value();
+    gain->setFocus();
+    QVERIFY(!gain->hasFocus());
+    for (int key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Return})
+        QTest::keyClick(gain, Qt::Key(key));
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QVERIFY(steps::waitForRequests(0, 300));
+    QCOMPARE(gain->value(), before);
+    QVERIFY(!m_window->ui->bodyWidget->isAncestorOf(QApplication::focusWidget()));
+}
+
+void tst_WindowLock::overlayAfterMaximising()
+{
+    connectWindow(123456);
+    QWidget* body = m_window->ui->bodyWidget;
+    const auto bodyRect = [body] { return QRect(body->mapToGlobal(QPoint(0, 0)), body->size()); };
+    QTRY_COMPARE(m_window->m_maskLayer->geometry(), bodyRect());
+    m_window->showMaximized();
+    QTRY_VERIFY(m_window->isMaximized());
+    QTest::qWait(50);
+    QTRY_COMPARE(m_window->m_maskLayer->geometry(), bodyRect());
+    m_window->showNormal();
+    m_window->move(30, 40);
+    QTRY_COMPARE(m_window->m_maskLayer->geometry(), bodyRect());
+}
+
+void tst_WindowLock::entriesThrottled()
+{
+    qint64 now = 1000;
+    EntryThrottle::lockEntries().setClock([&now] { return now; });
+    connectWindow(123456);
+    for (int i = 0; i < EntryThrottle::FreeFailures; ++i)
+        QCOMPARE(enter(QStringLiteral("000001")), QStringLiteral("密码错误！"));
+    // Refused, though right, while the wait lasts.
+    QCOMPARE(enter(QStringLiteral("123456")), QStringLiteral("尝试次数过多，请30秒后再试。"));
+    QVERIFY(m_window->m_locked);
+    // A received lock number is never refused and never counts.
+    device().setSystemImage(systemWithLock(123456));
+    m_window->m_model->ReadSystemData(SystemData5Block, nullptr, 0);
+    QVERIFY(steps::waitForRequests(1));
+    QVERIFY(m_window->m_locked);
+    QCOMPARE(EntryThrottle::lockEntries().failures(), EntryThrottle::FreeFailures);
+    now += EntryThrottle::FirstWaitMs;
+    QCOMPARE(enter(QStringLiteral("123456")), QString());
+    QVERIFY(!m_window->m_locked);
+    QCOMPARE(EntryThrottle::lockEntries().failures(), 0);
+}
+
+void tst_WindowLock::entryDialogChecksLength()
+{
+    encryption_dialog dialog;
+    QSignalSpy accepted(&dialog, &encryption_dialog::sig_ClickOk);
+    QTest::keyClicks(dialog.ui->lineEdit, QStringLiteral("12a3b45"));
+    QCOMPARE(dialog.ui->lineEdit->text(), QStringLiteral("12345"));
+    QString hint;
+    steps::closeNextBox(&hint);
+    dialog.checkPasswordLength();
+    QCOMPARE(hint, QStringLiteral("请输入6位密码！"));
+    QVERIFY(accepted.isEmpty());
+    QTest::keyClicks(dialog.ui->lineEdit, QStringLiteral("1234567"));
+    QCOMPARE(dialog.ui->lineEdit->text(), QStringLiteral("123456"));
+    dialog.checkPasswordLength();
+    QCOMPARE(accepted.size(), 1);
+    QVERIFY(dialog.ui->lineEdit->text().isEmpty());
+    QVERIFY(!dialog.ui->pushButton_2->isEnabled());
+    dialog.show();
+    QVERIFY(dialog.ui->pushButton_2->isEnabled());
+}
+
+QTEST_MAIN(tst_WindowLock)
+#include "tst_windowlock.moc"
