@@ -66,7 +66,10 @@ m_widget::m_widget(int language, QWidget* parent)
     addCaptionChild(ui->Titlelabel);
     installEventFilter(this);
     setWindowTitle(QStringLiteral("DSP-X7Tune"));
-    setWindowIcon(QIcon(QStringLiteral(":/Picture/logo.ico")));
+    // Reading the icon, seven pictures through an image plugin, is slow: the window shows
+    // first and takes its icon on the next turn of the event loop.
+    QTimer::singleShot(0, this,
+                       [this] { setWindowIcon(QIcon(QStringLiteral(":/Picture/logo.ico"))); });
     InitializeFonts();
     ResetChannelMaps();
     ui->label_2->setPixmap(QPixmap(QStringLiteral(":/Picture/toplogo.png")));

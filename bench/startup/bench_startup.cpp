@@ -76,6 +76,8 @@ public:
     ~MapWatcher() { xcb_disconnect(m_connection); }
 
     bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
+    // Titles of the other windows mapped meanwhile.
+    QByteArrayList otherTitles() const { return m_otherTitles; }
 
     // Waits until a window with the title is mapped; false after timeoutMs.
     bool waitForWindow(const QByteArray& title, int timeoutMs)
@@ -88,8 +90,12 @@ public:
                 const xcb_window_t window =
                     mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
                 free(event);
-                if (mapped && titleOf(window) == title)
+                if (!mapped)
+                    continue;
+                const QByteArray shown = titleOf(window);
+                if (shown == title)
                     return true;
+                m_otherTitles << shown;
             }
             pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             poll(&fd, 1, 5);
@@ -113,6 +119,7 @@ private:
 
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
+    QByteArrayList m_otherTitles;
 };
 
 QByteArray procFile(qint64 pid, const char* name)
@@ -184,6 +191,10 @@ Run runOnce(const Options& options, const QString& display, bool measureIdle)
         return run;
     if (watcher.waitForWindow(kWindowTitle, 20000))
         run.startMs = double(clock.nsecsElapsed()) / 1e6;
+    else
+        std::fprintf(stderr, "no window \"%s\"; mapped: \"%s\"; %s\n", kWindowTitle,
+                     watcher.otherTitles().join("\", \"").constData(),
+                     application.state() == QProcess::Running ? "running" : "ended");
 
     QThread::msleep(1500); // the connection, the read-out and the first paints
     const qint64 pid = application.processId();

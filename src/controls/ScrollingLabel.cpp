@@ -23,7 +23,7 @@ ScrollingLabel::ScrollingLabel(QWidget* parent) : QLabel(parent)
 
 void ScrollingLabel::advanceScroll()
 {
-    const int textWidth = fontMetrics().boundingRect(text()).width();
+    const int textWidth = measuredTextWidth();
     const int labelWidth = width();
     if (textWidth < labelWidth) {
         // A text that fits stands still: nothing to repaint once it is back at the start.
@@ -40,6 +40,17 @@ void ScrollingLabel::advanceScroll()
             m_scrollBack = false;
     }
     update();
+}
+
+// Measured again only when the text or the font changes: the timer ticks all the time.
+int ScrollingLabel::measuredTextWidth()
+{
+    if (text() != m_measuredText || font() != m_measuredFont) {
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredWidth = fontMetrics().boundingRect(m_measuredText).width();
+    }
+    return m_measuredWidth;
 }
 
 void ScrollingLabel::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QTimer>
 
@@ -17,7 +18,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int measuredTextWidth();
+
     QTimer m_scrollTimer;
     int m_scrollOffset = 0;
     bool m_scrollBack = false;
+    QString m_measuredText;
+    QFont m_measuredFont;
+    int m_measuredWidth = 0;
 };

@@ -169,6 +169,7 @@ void tst_mainwindow::constructionWithoutDevice()
     QVERIFY(!w.ui->LinkButton->isChecked());
     QCOMPARE(w.ui->LinkButton->property("type").toString(), QStringLiteral("connect"));
     QCOMPARE(w.windowTitle(), QStringLiteral("DSP-X7Tune"));
+    QTRY_VERIFY(w.windowIcon().availableSizes().contains(QSize(256, 256))); // set a turn later
     QCOMPARE(w.minimumSize(), QSize(1200, 740));
     QCOMPARE(w.m_largeFont.pointSize(), 16);
     QCOMPARE(w.m_smallFont.pointSize(), 9);
