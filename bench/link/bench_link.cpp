@@ -1,5 +1,6 @@
 // Full read-out time beside its floor, answer-to-next-write latency and the idle CPU cost
-// of the link, against the emulated processor paced at one report per millisecond.
+// of the link (connected, lost, never opened), against the emulated processor paced at one
+// report per millisecond.
 #include "EmulatedProcessor.h"
 #include "MessageModel.h"
 #include "MessageSendingThread.h"
@@ -7,8 +8,10 @@
 #include "UsbThread.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
@@ -16,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -40,24 +42,49 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-double cpuSeconds()
+struct Cost
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    double cpuMs = 0; // CPU time of every thread, from the scheduler's exact accounting
+    double wakes = 0; // voluntary context switches: each is one sleep and one wake-up
+};
+
+Cost processCost()
+{
+    Cost c;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            c.cpuMs += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                c.wakes += line.mid(24).trimmed().toDouble();
+    }
+    return c;
 }
 
-// Idle for seconds with the event loop running; CPU milliseconds per second.
-double idleCpu(int seconds)
+// Idle for seconds with the event loop running; CPU milliseconds and wake-ups per second.
+Cost idleCost(int seconds)
 {
-    const double before = cpuSeconds();
+    const Cost before = processCost();
     QElapsedTimer t;
     t.start();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    return (cpuSeconds() - before) * 1000.0 / (double(t.elapsed()) / 1000.0);
+    const Cost after = processCost();
+    const double s = double(t.elapsed()) / 1000.0;
+    return {(after.cpuMs - before.cpuMs) / s, (after.wakes - before.wakes) / s};
+}
+
+void printIdle(const char* what)
+{
+    idleCost(1);
+    const Cost c = idleCost(4);
+    std::printf("idle, %s: %.2f ms CPU and %.0f wake-ups per second\n", what, c.cpuMs, c.wakes);
 }
 
 double median(std::vector<double> v)
@@ -111,15 +138,20 @@ int main(int argc, char** argv)
     linktest::queueReadOut(model);
     const int frames = model.m_enqueuedCount;
     waitFor([&] { return done; }, 20000);
-    const double readOutMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const int wire =
-        (device().reportsWritten() - reportsOut) + (device().reportsRead() - reportsIn);
-    const double floorMs = wire + 10.0 * frames;
+    const auto end = Clock::now();
+    const int written = device().reportsWritten() - reportsOut;
+    const int read = device().reportsRead() - reportsIn;
+    // The emulator's pacing: the first report of a burst in either direction goes at once,
+    // each further one 1 ms after the one before; the sending thread rests 10 ms after
+    // each answer but the last.
+    const int floorMs = (written - frames) + (read - frames) + 10 * (frames - 1);
 
     std::vector<double> gaps, roundTrips;
+    Clock::time_point firstWrite = start;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        if (!writes.empty())
+            firstWrite = writes.front();
         for (size_t i = 0; i + 1 < writes.size() && i < answers.size(); ++i) {
             gaps.push_back(
                 std::chrono::duration<double, std::milli>(writes[i + 1] - answers[i]).count());
@@ -127,22 +159,35 @@ int main(int argc, char** argv)
                 std::chrono::duration<double, std::milli>(answers[i] - writes[i]).count());
         }
     }
-    std::printf(
-        "full read-out: %d frames, %.1f ms (floor %.0f ms: %d reports on the wire + 10 ms x %d)\n",
-        frames, readOutMs, floorMs, wire, frames);
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::printf("full read-out: %d frames, %.1f ms from queueing, %.1f ms from the first write\n",
+                frames, ms(end - start), ms(end - firstWrite));
+    std::printf("  floor %d ms: %d further request reports + %d further answer reports at 1 ms "
+                "+ 10 ms x %d send intervals\n",
+                floorMs, written - frames, read - frames, frames - 1);
     std::printf("answer -> next write: median %.2f ms (of which 10 ms is the send interval)\n",
                 median(gaps));
-    std::printf("write -> answer handled: median %.2f ms\n", median(roundTrips));
+    // The first eleven answers (system blocks, group names) are one report each: from the
+    // write to their handling nothing but the link itself takes time.
+    const std::vector<double> oneReport(
+        roundTrips.begin(), roundTrips.begin() + std::min<size_t>(11, roundTrips.size()));
+    std::printf("write -> answer handled: median %.2f ms over the read-out, %.2f ms for "
+                "one-report answers\n",
+                median(roundTrips), median(oneReport));
 
     QObject::connect(model.m_sendingThread, &MessageSendingThread::Sig_SendLightData, &model,
                      [&] { model.ReadLightData(); });
-    idleCpu(1);
-    std::printf("idle, connected, status polls on: %.2f ms CPU per second\n", idleCpu(4));
+    printIdle("connected, status polls on");
     QObject::disconnect(model.m_sendingThread, &MessageSendingThread::Sig_SendLightData, &model,
                         nullptr);
-    idleCpu(1);
-    std::printf("idle, connected, no polls (reading loop only): %.2f ms CPU per second\n",
-                idleCpu(4));
+    printIdle("connected, no polls (reading loop only)");
+    device().detach();
+    printIdle("device lost while running (reopen attempts)");
     model.stop();
+    MessageModel absent(QStringLiteral("DSP-ZQV-12-V1.0."));
+    absent.start();
+    printIdle("no device at start");
     return 0;
 }
