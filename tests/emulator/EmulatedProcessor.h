@@ -91,6 +91,15 @@ public:
     void answerWith(const QByteArray& rawFrame); // next answer is these bytes instead
     void failWritesNext(int n);                  // hid_write returns -1 for the next n reports
     void removeAfterFrames(int n); // detach once n more frames were received (n <= 0: never)
+    // One fault at the k-th frame received from now (k >= 1), whatever frame it is, to cut
+    // a batch anywhere: refused, its answer dropped, or the device removed before answering.
+    enum class Fault
+    {
+        Refuse,
+        DropAnswer,
+        Remove,
+    };
+    void armFault(Fault fault, int k);
     // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked
     // (a shorter one comes as a short read).
     void injectReport(const QByteArray& report);
