@@ -463,15 +463,9 @@ void m_widget::applyTypeDefaults(int) {}
 void m_widget::CreateRemixingDialog() {}
 void m_widget::DeleteOwnedDialogs() {}
 void m_widget::ResetLinkDirection() {}
-void m_widget::OpenSoundEffectCall() {}
-void m_widget::OpenSoundEffectSave() {}
 void m_widget::OpenFirmwareUpdate() {}
 void m_widget::OpenAdvanced() {}
 void m_widget::OpenInputEq() {}
-void m_widget::OpenBootSource() {}
-void m_widget::OpenSourceVolume() {}
-void m_widget::OpenCustomSource() {}
-void m_widget::OpenAbout() {}
 void m_widget::OpenChannelTypeReset() {}
 void m_widget::OpenMixer() {}
 void m_widget::OpenDelayGroups() {}

@@ -499,6 +499,7 @@ void MessageModel::WriteAllSystemData()
 {
     emit sig_SystemData1ValueChange(&m_systemData);
     emit sig_SystemData2ValueChange(&m_systemData);
+    emit sig_SystemData4ValueChange(&m_systemData); // loudness and the groups, for the window
     emit sig_SystemData5ValueChange(&m_systemData);
     WriteSystemData1();
     writeSystemBlock(SystemData2Block, false);
