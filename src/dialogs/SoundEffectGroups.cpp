@@ -8,7 +8,6 @@
 #include "UserProfile.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QDialog>
 #include <QMessageBox>
@@ -221,13 +220,6 @@ bool SoundEffectGroups::readPreset(const QString& path, QByteArray* text)
     else
         warn(QStringLiteral("Prompt"), QStringLiteral("Unable to read file or file is empty"));
     return false;
-}
-
-QString SoundEffectGroups::desktopFolder()
-{
-    const QString profile = UserProfile::folder();
-    const QString desktop = profile + QStringLiteral("/Desktop");
-    return QFileInfo(desktop).isDir() ? desktop : profile;
 }
 
 // Shown without blocking, so that the batch goes on while it is read.

@@ -3,6 +3,7 @@
 #include "CustomToolButton.h"
 #include "MessageModel.h"
 #include "UserGroupNameDialog.h"
+#include "UserProfile.h"
 #include "ui_sound_effect_call_dialog.h"
 
 #include <QDebug>
@@ -67,7 +68,7 @@ void sound_effect_call_dialog::deleteGroupName()
 void sound_effect_call_dialog::importFromComputer()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, tr("选择文件"), SoundEffectGroups::desktopFolder(),
+        QFileDialog::getOpenFileName(this, tr("选择文件"), UserProfile::desktopFolder(),
                                      tr("DSP 文件 (*.dspSingle *.dspAll)"));
     if (path.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "CustomToolButton.h"
 #include "MessageModel.h"
 #include "UserGroupNameDialog.h"
+#include "UserProfile.h"
 #include "ui_sound_effect_save_dialog.h"
 
 #include <QDebug>
@@ -81,7 +82,7 @@ void sound_effect_save_dialog::saveToComputer()
     const PresetKind kind =
         ui->singleCheckBox->isChecked() ? PresetKind::Single : PresetKind::All;
     const QString chosen = QFileDialog::getSaveFileName(
-        this, tr("选择文件"), SoundEffectGroups::desktopFolder(),
+        this, tr("选择文件"), UserProfile::desktopFolder(),
         kind == PresetKind::Single ? QStringLiteral("*.dspSingle") : QStringLiteral("*.dspAll"));
     if (chosen.isEmpty())
         return;

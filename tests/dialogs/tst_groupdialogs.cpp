@@ -6,8 +6,11 @@
 #include "sound_effect_save_dialog.h"
 #include "ui_sound_effect_save_dialog.h"
 
+#include "UserProfile.h"
+
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 
 using namespace grouptest;
 using Fault = emu::EmulatedProcessor::Fault;
@@ -38,6 +41,7 @@ private slots:
     void importCutShort_data();
     void importCutShort();
     void malformedFilesChangeNothing();
+    void fileDialogsStartOnDesktop();
 
 private:
     void connectAndHold(int seed = 1);
@@ -475,6 +479,19 @@ void tst_GroupDialogs::malformedFilesChangeNothing()
         QVERIFY2(presettest::sameRecords(modelAndGroups(*m_model), before), qPrintable(item.first));
     }
     QVERIFY(presettest::sameRecords(deviceRecords(), onDevice));
+}
+
+void tst_GroupDialogs::fileDialogsStartOnDesktop()
+{
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir profile;
+    qputenv("HOME", profile.path().toLocal8Bit());
+    const QString without = UserProfile::desktopFolder();
+    QDir(profile.path()).mkdir("Desktop");
+    const QString with = UserProfile::desktopFolder();
+    qputenv("HOME", home);
+    QCOMPARE(without, profile.path());
+    QCOMPARE(with, profile.path() + "/Desktop");
 }
 
 QTEST_MAIN(tst_GroupDialogs)
