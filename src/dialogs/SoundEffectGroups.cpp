@@ -65,6 +65,13 @@ void SoundEffectGroups::setMark(QAbstractButton* button, bool marked)
     button->update();
 }
 
+void SoundEffectGroups::markOnly(QAbstractButton* button)
+{
+    clearMarks();
+    if (button)
+        setMark(button, true);
+}
+
 int SoundEffectGroups::groupOf(QObject* sender)
 {
     const int group = sender ? sender->property("id").toInt() : 0;
@@ -93,7 +100,7 @@ void SoundEffectGroups::saveGroup(QAbstractButton* button, UserGroupNameDialog* 
             m_model->m_systemData.CEffect = uint8_t(g);
             m_model->WriteSystemData4();
         },
-        [this, button](bool complete) { setMark(button, complete); });
+        [this, button](bool complete) { markOnly(complete ? button : nullptr); });
     button->setText(name);
 }
 
@@ -113,7 +120,7 @@ void SoundEffectGroups::recallGroup(QAbstractButton* button)
                 m_model->WriteSystemData4();
             });
         },
-        [this, button](bool complete) { setMark(button, complete); });
+        [this, button](bool complete) { markOnly(complete ? button : nullptr); });
 }
 
 void SoundEffectGroups::deleteGroup(QAbstractButton* button)

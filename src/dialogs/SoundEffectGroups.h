@@ -31,6 +31,8 @@ public:
     void updateNames();
     void clearMarks();
     void setMark(QAbstractButton* button, bool marked);
+    // The button, when there is one, carries the only mark.
+    void markOnly(QAbstractButton* button);
     // The group number of the button that sent the signal being handled; 0 without one.
     static int groupOf(QObject* sender);
 

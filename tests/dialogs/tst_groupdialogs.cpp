@@ -29,6 +29,7 @@ private slots:
     void contextMenu();
     void saveToGroup();
     void recall();
+    void secondRecallKeepsItsMute();
     void recallCutShort_data();
     void recallCutShort();
     void deleteGroup();
@@ -216,6 +217,22 @@ void tst_GroupDialogs::recall()
     QVERIFY(takeWarnings().isEmpty());
 }
 
+void tst_GroupDialogs::secondRecallKeepsItsMute()
+{
+    connectAndHold();
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    dialog.m_groupButtons[1]->click();
+    dialog.m_groupButtons[2]->click(); // while the first still drains
+    QVERIFY(settled());
+    QCOMPARE(linktest::framesOf(0xB3, 4, 0x90), 4);
+    QCOMPARE(frameList().size(), 30);
+    for (int ch = 0; ch < 12; ++ch)
+        QCOMPARE(bytesOf(m_model->m_outputs.value(uint8_t(ch)), sizeof(output)),
+                 bytesOf(&m_held.groups[2][ch], sizeof(output)));
+    QTRY_COMPARE(dialog.m_groupButtons[2]->property("type").toString(), QStringLiteral("selected"));
+    QCOMPARE(dialog.m_groupButtons[1]->property("type").toString(), QString());
+}
+
 void tst_GroupDialogs::recallCutShort_data()
 {
     QTest::addColumn<int>("k");
@@ -306,6 +323,10 @@ void tst_GroupDialogs::singleFileRoundTrip()
     save.saveSingleGroupFile("set.dspSingle");
     QVERIFY(device().receivedFrames().isEmpty());
     QVERIFY(QFile::exists("set.dspSingle"));
+    QVERIFY(takeWarnings().isEmpty());
+    QDir().mkdir("taken.dspSingle"); // a write that fails is told
+    save.saveSingleGroupFile("taken.dspSingle");
+    QCOMPARE(takeWarnings().size(), 1);
 
     // The records change, then the file brings them back, on the device too.
     holdOnBoth(*m_model, presettest::distinctRecords(40));
