@@ -568,10 +568,6 @@
         <translation>%1 did not complete: the device was lost, timed out or left a frame unanswered.</translation>
     </message>
     <message>
-        <source>文件过大，未导入。</source>
-        <translation>The file is too large and was not imported.</translation>
-    </message>
-    <message>
         <source>设备未连接，未执行。</source>
         <translation>The device is not connected; nothing was done.</translation>
     </message>
@@ -810,6 +806,10 @@
     <message>
         <source>提示</source>
         <translation>Hint</translation>
+    </message>
+    <message>
+        <source>文件过大，未导入。</source>
+        <translation>The file is too large and was not imported.</translation>
     </message>
 </context>
 <context>

@@ -568,10 +568,6 @@
         <translation>%1未完成：设备断开、超时或有帧未应答。</translation>
     </message>
     <message>
-        <source>文件过大，未导入。</source>
-        <translation>文件过大，未导入。</translation>
-    </message>
-    <message>
         <source>设备未连接，未执行。</source>
         <translation>设备未连接，未执行。</translation>
     </message>
@@ -810,6 +806,10 @@
     <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>文件过大，未导入。</source>
+        <translation>文件过大，未导入。</translation>
     </message>
 </context>
 <context>

@@ -568,10 +568,6 @@
         <translation>%1未完成：設備斷開、超時或有幀未應答。</translation>
     </message>
     <message>
-        <source>文件过大，未导入。</source>
-        <translation>文件過大，未導入。</translation>
-    </message>
-    <message>
         <source>设备未连接，未执行。</source>
         <translation>設備未連接，未執行。</translation>
     </message>
@@ -810,6 +806,10 @@
     <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>文件过大，未导入。</source>
+        <translation>文件過大，未導入。</translation>
     </message>
 </context>
 <context>

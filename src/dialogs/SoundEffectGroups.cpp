@@ -8,7 +8,6 @@
 #include "UserProfile.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,8 +35,8 @@ QList<CustomToolButton*> SoundEffectGroups::takeButtons(QWidget* box)
 QString SoundEffectGroups::groupName(int group) const
 {
     const uint8_t* slot = m_model->m_systemData.UserGropName[group - 1];
-    const bool named = std::any_of(slot, slot + RecordLayout::GroupNameSize,
-                                   [](uint8_t b) { return b != 0; });
+    const bool named =
+        std::any_of(slot, slot + RecordLayout::GroupNameSize, [](uint8_t b) { return b != 0; });
     if (!named)
         return tr("音效%1").arg(group);
     return QTextCodec::codecForLocale()
@@ -212,21 +211,6 @@ void SoundEffectGroups::storeRecords(const PresetRecords& records, PresetKind ki
         if (input* rec = m_model->m_inputs.value(it.key()))
             *rec = it.value();
     }
-}
-
-bool SoundEffectGroups::readPreset(const QString& path, QByteArray* text)
-{
-    QString error;
-    if (PresetFile::read(path, text, &error)) {
-        qDebug() << "从文件读取JSON数据已完成：" << path;
-        return true;
-    }
-    qWarning() << "无法打开文件：" << path << error;
-    if (QFileInfo(path).size() > PresetFile::SizeCap)
-        warn(QStringLiteral("Prompt"), tr("文件过大，未导入。"));
-    else
-        warn(QStringLiteral("Prompt"), QStringLiteral("Unable to read file or file is empty"));
-    return false;
 }
 
 // Shown without blocking, so that the batch goes on while it is read.

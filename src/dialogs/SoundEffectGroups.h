@@ -51,8 +51,6 @@ public:
     // also set the system record and the inputs the model holds.
     PresetRecords records() const;
     void storeRecords(const PresetRecords& records, PresetKind kind);
-    // The text of the preset file at path; false after telling why it cannot be used.
-    static bool readPreset(const QString& path, QByteArray* text);
 
     static void warn(const QString& title, const QString& text);
     static QString notConnected();

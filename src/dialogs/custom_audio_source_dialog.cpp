@@ -11,9 +11,8 @@ custom_audio_source_dialog::custom_audio_source_dialog(QFont& font, MessageModel
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
     setWindowTitle(QStringLiteral("自定义音源"));
-    const QList<QCheckBox*> boxes = {ui->checkBox_1, ui->checkBox_2, ui->checkBox_3,
-                                     ui->checkBox_4, ui->checkBox_5, ui->checkBox_6,
-                                     ui->checkBox_7};
+    const QList<QCheckBox*> boxes = {ui->checkBox_1, ui->checkBox_2, ui->checkBox_3, ui->checkBox_4,
+                                     ui->checkBox_5, ui->checkBox_6, ui->checkBox_7};
     for (int bit = 0; bit < boxes.size(); ++bit) {
         boxes[bit]->setFont(m_font);
         connect(boxes[bit], &QCheckBox::clicked, this,

@@ -12,10 +12,9 @@ default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageMod
     setFixedSize(size());
     setWindowTitle(QStringLiteral("开机默认音源"));
     ui->comboBox->setFont(m_font);
-    static const char* const items[] = {QT_TR_NOOP("高电平"), QT_TR_NOOP("低电平"),
-                                        QT_TR_NOOP("光纤"),   QT_TR_NOOP("同轴"),
-                                        QT_TR_NOOP("播放器"), QT_TR_NOOP("OTG"),
-                                        QT_TR_NOOP("关闭")};
+    static const char* const items[] = {
+        QT_TR_NOOP("高电平"), QT_TR_NOOP("低电平"), QT_TR_NOOP("光纤"), QT_TR_NOOP("同轴"),
+        QT_TR_NOOP("播放器"), QT_TR_NOOP("OTG"),    QT_TR_NOOP("关闭")};
     for (const char* item : items)
         ui->comboBox->addIndexedItem(tr(item));
     ui->comboBox->setCurrentOriginalIndex(0);

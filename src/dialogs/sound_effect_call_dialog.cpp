@@ -8,10 +8,10 @@
 
 #include <QDebug>
 #include <QFileDialog>
+#include <QFileInfo>
 
 sound_effect_call_dialog::sound_effect_call_dialog(MessageModel* model,
-                                                   CustomProgressDialog* progress,
-                                                   QWidget* parent)
+                                                   CustomProgressDialog* progress, QWidget* parent)
     : QDialog(parent), ui(new Ui::sound_effect_call_dialog), m_model(model),
       m_progressDialog(progress), m_groups(this, model, progress)
 {
@@ -67,9 +67,8 @@ void sound_effect_call_dialog::deleteGroupName()
 
 void sound_effect_call_dialog::importFromComputer()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("选择文件"), UserProfile::desktopFolder(),
-                                     tr("DSP 文件 (*.dspSingle *.dspAll)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("选择文件"), UserProfile::desktopFolder(), tr("DSP 文件 (*.dspSingle *.dspAll)"));
     if (path.isEmpty())
         return;
     const PresetKind kind = PresetFile::kindOf(path);
@@ -79,11 +78,27 @@ void sound_effect_call_dialog::importFromComputer()
         importDspAllFromFile(path);
 }
 
+bool sound_effect_call_dialog::FileReadJsonString(const QString& path, QByteArray* text)
+{
+    QString error;
+    if (PresetFile::read(path, text, &error)) {
+        qDebug() << "从文件读取JSON数据已完成：" << path;
+        return true;
+    }
+    qWarning() << "无法打开文件：" << path << error;
+    if (QFileInfo(path).size() > PresetFile::SizeCap)
+        SoundEffectGroups::warn(QStringLiteral("Prompt"), tr("文件过大，未导入。"));
+    else
+        SoundEffectGroups::warn(QStringLiteral("Prompt"),
+                                QStringLiteral("Unable to read file or file is empty"));
+    return false;
+}
+
 bool sound_effect_call_dialog::stageImport(const QString& path, PresetKind kind,
                                            PresetRecords* records)
 {
     QByteArray text;
-    if (!SoundEffectGroups::readPreset(path, &text))
+    if (!FileReadJsonString(path, &text))
         return false;
     QString fault;
     const ImportStatus status =

@@ -25,6 +25,8 @@ public:
     void deleteGroupName();
 
     void importFromComputer();
+    // The text of the preset file at path; false after telling why it cannot be used.
+    bool FileReadJsonString(const QString& path, QByteArray* text);
     void importDspSingleFromFile(const QString& path);
     void importDspAllFromFile(const QString& path);
 

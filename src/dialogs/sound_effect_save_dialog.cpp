@@ -15,8 +15,7 @@ constexpr uint16_t AllChannels = (1u << RecordLayout::ChannelCount) - 1;
 }
 
 sound_effect_save_dialog::sound_effect_save_dialog(MessageModel* model,
-                                                   CustomProgressDialog* progress,
-                                                   QWidget* parent)
+                                                   CustomProgressDialog* progress, QWidget* parent)
     : QDialog(parent), ui(new Ui::sound_effect_save_dialog), m_model(model),
       m_progressDialog(progress), m_groups(this, model, progress)
 {
@@ -79,8 +78,7 @@ void sound_effect_save_dialog::deleteGroupName()
 
 void sound_effect_save_dialog::saveToComputer()
 {
-    const PresetKind kind =
-        ui->singleCheckBox->isChecked() ? PresetKind::Single : PresetKind::All;
+    const PresetKind kind = ui->singleCheckBox->isChecked() ? PresetKind::Single : PresetKind::All;
     const QString chosen = QFileDialog::getSaveFileName(
         this, tr("选择文件"), UserProfile::desktopFolder(),
         kind == PresetKind::Single ? QStringLiteral("*.dspSingle") : QStringLiteral("*.dspAll"));

@@ -44,8 +44,8 @@ public:
 
     QString m_pendingPath;
     bool m_collecting = false;
-    PresetRecords m_collected;       // the live records and the groups read so far
-    int m_collectGroup = 0;          // index of the group whose replies come now
+    PresetRecords m_collected; // the live records and the groups read so far
+    int m_collectGroup = 0;    // index of the group whose replies come now
     uint16_t m_groupChannels[RecordLayout::GroupCount] = {}; // channels received, one bit each
 
 private:

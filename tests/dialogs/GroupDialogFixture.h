@@ -109,8 +109,7 @@ inline QString frame(int type, int user, int dataType, int channel, int piece, i
 }
 
 // Runs act on the next modal dialog of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> act)
+template <typename T> void whenModal(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {

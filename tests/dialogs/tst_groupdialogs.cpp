@@ -47,7 +47,10 @@ private slots:
 private:
     void connectAndHold(int seed = 1);
     // Waits for the batch's progress to finish and the queue to drain.
-    bool settled() { return QTest::qWaitFor([this] { return m_model->m_queue.isEmpty(); }, 30000); }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return m_model->m_queue.isEmpty(); }, 30000);
+    }
     QStringList expectedMuted(const QStringList& inner) const;
 
     MessageModel* m_model = nullptr;
@@ -187,7 +190,8 @@ void tst_GroupDialogs::saveToGroup()
 
     // Cancelling the name sends nothing.
     device().clearLog();
-    whenModal<UserGroupNameDialog>([](UserGroupNameDialog* d) { d->ui->pushButtonCancel->click(); });
+    whenModal<UserGroupNameDialog>(
+        [](UserGroupNameDialog* d) { d->ui->pushButtonCancel->click(); });
     dialog.m_groupButtons[4]->click();
     QTest::qWait(50);
     QVERIFY(device().receivedFrames().isEmpty());
@@ -265,7 +269,8 @@ void tst_GroupDialogs::deleteGroup()
     dialog.m_groupButtons[1]->m_deleteAction->trigger();
     QTest::qWait(50);
     QVERIFY(device().receivedFrames().isEmpty());
-    QCOMPARE(dialog.m_groupButtons[1]->text(), QString::fromLatin1(reinterpret_cast<const char*>(m_held.system.UserGropName[1])));
+    QCOMPARE(dialog.m_groupButtons[1]->text(),
+             QString::fromLatin1(reinterpret_cast<const char*>(m_held.system.UserGropName[1])));
 
     answerQuestion(QStringLiteral("确认"));
     dialog.m_groupButtons[1]->m_deleteAction->trigger();

@@ -31,8 +31,8 @@ private:
     // Waits until the device holds value at byte offset of its system record.
     static bool deviceSystemByte(int offset, int value)
     {
-        return QTest::qWaitFor(
-            [&] { return uint8_t(device().systemImage().at(offset)) == value; }, 5000);
+        return QTest::qWaitFor([&] { return uint8_t(device().systemImage().at(offset)) == value; },
+                               5000);
     }
 
     MessageModel* m_model = nullptr;

@@ -24,9 +24,9 @@ namespace {
 QByteArray frame(FrameType type, int user, DataType dataType, int channel, int piece, int size)
 {
     const QByteArray payload(size, '\x11');
-    return FrameBuilder::build(type, UserId(user), dataType, ChannelId(channel), DataID(piece),
-                               size ? reinterpret_cast<const uint8_t*>(payload.constData()) : nullptr,
-                               uint16_t(size));
+    return FrameBuilder::build(
+        type, UserId(user), dataType, ChannelId(channel), DataID(piece),
+        size ? reinterpret_cast<const uint8_t*>(payload.constData()) : nullptr, uint16_t(size));
 }
 
 QByteArray pattern(int size, int seed)
@@ -74,10 +74,10 @@ void tst_Batches::finish_data()
     QTest::addColumn<int>("k");
     QTest::addColumn<bool>("complete");
     QTest::newRow("all answered") << -1 << 0 << true;
-    QTest::newRow("one refusal, sent again") << int(emu::EmulatedProcessor::Fault::Refuse) << 2
-                                             << true;
-    QTest::newRow("an answer dropped") << int(emu::EmulatedProcessor::Fault::DropAnswer) << 3
-                                       << false;
+    QTest::newRow("one refusal, sent again")
+        << int(emu::EmulatedProcessor::Fault::Refuse) << 2 << true;
+    QTest::newRow("an answer dropped")
+        << int(emu::EmulatedProcessor::Fault::DropAnswer) << 3 << false;
     QTest::newRow("device removed") << int(emu::EmulatedProcessor::Fault::Remove) << 4 << false;
 }
 

@@ -72,7 +72,8 @@ inline System distinctSystem(int seed)
     s.SEffect = uint8_t(1 + seed % 6);
     s.Pawss = 123456 + seed;
     for (int g = 0; g < 6; ++g) {
-        const QByteArray name = QByteArray("Grp") + QByteArray::number(g + 1) + char('a' + seed % 26);
+        const QByteArray name =
+            QByteArray("Grp") + QByteArray::number(g + 1) + char('a' + seed % 26);
         std::memcpy(s.UserGropName[g], name.constData(), size_t(name.size()));
     }
     return s;

@@ -156,7 +156,8 @@ void tst_PresetReader::roundTrip()
     QCOMPARE(PresetFile::importSingle(PresetFile::singleFile(source, "v"), &single, &fault),
              ImportStatus::Imported);
     QVERIFY(sameBytes(single.outputs, source.outputs, sizeof source.outputs));
-    QVERIFY2(sameBytes(&single.system, &before.system, sizeof(System)), "a single file sets outputs only");
+    QVERIFY2(sameBytes(&single.system, &before.system, sizeof(System)),
+             "a single file sets outputs only");
     QVERIFY(sameBytes(single.groups, before.groups, sizeof before.groups));
 
     PresetRecords all = distinctRecords(20);
@@ -221,7 +222,9 @@ void tst_PresetReader::filesOfOtherWriters()
     // The same through a file in UTF-16 with its byte-order mark.
     QFile file("utf16.dspAll");
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QTextCodec::codecForName("UTF-16LE")->fromUnicode(QString::fromUtf8(text)).prepend("\xFF\xFE"));
+    file.write(QTextCodec::codecForName("UTF-16LE")
+                   ->fromUnicode(QString::fromUtf8(text))
+                   .prepend("\xFF\xFE"));
     file.close();
     QByteArray read;
     QVERIFY(PresetFile::read("utf16.dspAll", &read, &fault));
@@ -264,7 +267,8 @@ void tst_PresetReader::malformedFiles()
         {edited("outPuts/3/outPut/11", absent), "outPuts[3].outPut: 11 elements, not 12"},
         {edited("outPuts/6", absent), "outPuts: 6 entries, not 7"},
         {edited("system", 5), "system: 5"},
-        {edited("outPuts/0/outPut/0/EQ/3/level", "600"), "outPuts[0].outPut[0].EQ[3].level: \"600\""},
+        {edited("outPuts/0/outPut/0/EQ/3/level", "600"),
+         "outPuts[0].outPut[0].EQ[3].level: \"600\""},
     };
     for (const auto& n : named) {
         QCOMPARE(PresetFile::importAll(n.text, &records, false, &fault), ImportStatus::Refused);

@@ -207,10 +207,10 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
                 QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()), header.length);
     }
     // The head of the queue is the frame in flight, which this answers.
-    const Message head = result == FrameReassembler::Result::Data ||
-                                 result == FrameReassembler::Result::Correct
-                             ? m_queue.front()
-                             : Message();
+    const Message head =
+        result == FrameReassembler::Result::Data || result == FrameReassembler::Result::Correct
+            ? m_queue.front()
+            : Message();
     switch (result) {
     case FrameReassembler::Result::CheckFailed:
         emit sig_ErrorResponse(FrameType(0));

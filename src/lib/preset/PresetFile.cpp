@@ -101,12 +101,14 @@ bool readAll(const QJsonObject& root, PresetRecords* staged, PresetFault* fault)
     if (!entries.isArray())
         return fault->fail(OutPuts, entries);
     if (entries.toArray().size() != PresetFile::Entries)
-        return fault->fail(OutPuts, QStringLiteral("%1 entries, not 7").arg(entries.toArray().size()));
+        return fault->fail(OutPuts,
+                           QStringLiteral("%1 entries, not 7").arg(entries.toArray().size()));
     for (int e = 0; e < PresetFile::Entries; ++e) {
         const QString at = OutPuts + QStringLiteral("[%1]").arg(e);
         const QJsonValue outputs = entryOutputs(entries.toArray().at(e), at, fault);
         output* records = e == 0 ? staged->outputs : staged->groups[e - 1];
-        if (fault->failed() || !applyOutputsJson(records, outputs, at + QLatin1Char('.') + OutPut, fault))
+        if (fault->failed() ||
+            !applyOutputsJson(records, outputs, at + QLatin1Char('.') + OutPut, fault))
             return false;
     }
 

@@ -29,7 +29,8 @@ constexpr int NameBytes = 8;
 
 Field field(const char* key, size_t offset, int bytes, qint64 min = 0, qint64 max = -1)
 {
-    return {QString::fromLatin1(key), offset, bytes, min, max < 0 ? (bytes == 1 ? Byte : Word) : max};
+    return {QString::fromLatin1(key), offset, bytes, min,
+            max < 0 ? (bytes == 1 ? Byte : Word) : max};
 }
 
 // Key and field as numbered rows: "IN1Vol" .. "IN24Vol", "out1Spktype" .. "out12Spktype".
@@ -37,9 +38,9 @@ void numbered(QVector<Field>* fields, const char* prefix, const char* suffix, si
               int count, qint64 max)
 {
     for (int i = 0; i < count; ++i)
-        fields->append({QString::fromLatin1(prefix) + QString::number(i + 1) +
-                            QString::fromLatin1(suffix),
-                        offset + size_t(i), 1, 0, max});
+        fields->append(
+            {QString::fromLatin1(prefix) + QString::number(i + 1) + QString::fromLatin1(suffix),
+             offset + size_t(i), 1, 0, max});
 }
 
 const QVector<Field>& bandFields()
@@ -118,9 +119,9 @@ const QVector<Field>& systemFields()
         const char* volumes[] = {"HighVOL", "AUXVOL", "BTVOL", "CoaxialVOL", "PlayerVOL", "USBVOL"};
         for (size_t i = 0; i < 6; ++i)
             f << field(volumes[i], offsetof(System, HighVOL) + i, 1, 0, MaxLevel);
-        const char* bytes[] = {"Brightness", "Spectrum",   "Playbackmode", "Shutdowndelay",
-                               "Waitmode",   "Noise",      "language",     "Reverse",
-                               "CEffect",    "SEffect",    "Autosource",   "attenuation",
+        const char* bytes[] = {"Brightness", "Spectrum", "Playbackmode", "Shutdowndelay",
+                               "Waitmode",   "Noise",    "language",     "Reverse",
+                               "CEffect",    "SEffect",  "Autosource",   "attenuation",
                                "Bootsource", "Sourbit"};
         for (size_t i = 0; i < sizeof bytes / sizeof bytes[0]; ++i)
             f << field(bytes[i], offsetof(System, Brightness) + i, 1);
@@ -186,9 +187,8 @@ bool sizedArray(const QJsonValue& value, int count, const QString& path, PresetF
     if (!value.isArray())
         return fault->fail(path, value);
     if (value.toArray().size() != count)
-        return fault->fail(path, QStringLiteral("%1 elements, not %2")
-                                     .arg(value.toArray().size())
-                                     .arg(count));
+        return fault->fail(
+            path, QStringLiteral("%1 elements, not %2").arg(value.toArray().size()).arg(count));
     return true;
 }
 
@@ -323,8 +323,9 @@ QJsonObject systemToJson(const System* record)
     object.insert(QStringLiteral("Pawss"), 0);
     QJsonArray names;
     for (int g = 0; g < RecordLayout::GroupCount; ++g)
-        names.append(QJsonObject{{QStringLiteral("name"),
-                                  bytesToJson(record->UserGropName[g], RecordLayout::GroupNameSize)}});
+        names.append(
+            QJsonObject{{QStringLiteral("name"),
+                         bytesToJson(record->UserGropName[g], RecordLayout::GroupNameSize)}});
     object.insert(QStringLiteral("UserGropName"), names);
     return object;
 }
