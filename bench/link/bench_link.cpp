@@ -1,8 +1,10 @@
 // Full read-out time beside its floor, answer-to-next-write latency and the idle CPU cost
-// of the link, against the emulated processor paced at one report per millisecond.
+// of the link (connected, lost, never opened), against the emulated processor paced at one
+// report per millisecond.
 #include "EmulatedProcessor.h"
 #include "MessageModel.h"
 #include "MessageSendingThread.h"
+#include "ReadOut.h"
 #include "UsbThread.h"
 
 #include <QCoreApplication>
@@ -59,18 +61,6 @@ double idleCpu(int seconds)
     return (cpuSeconds() - before) * 1000.0 / (double(t.elapsed()) / 1000.0);
 }
 
-void queueReadOut(MessageModel& m)
-{
-    for (ChannelId b : {SystemData1Block, SystemData3Block, SystemData4Block, SystemData5Block})
-        m.ReadSystemData(b, nullptr, 0);
-    m.ReadUserGroupNames();
-    for (int ch = 0; ch < 12; ++ch)
-        m.ReadOutputData(ChannelId(ch));
-    m.ReadSystemData(SystemData2Block, nullptr, 0);
-    for (int ch = 0; ch < 12; ++ch)
-        m.ReadInputData(ChannelId(ch));
-}
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -119,18 +109,23 @@ int main(int argc, char** argv)
     QObject::connect(&model, &MessageModel::sig_MissionCompleted, [&] { done = true; });
     model.m_enqueuedCount = 0;
     const auto start = Clock::now();
-    queueReadOut(model);
+    linktest::queueReadOut(model);
     const int frames = model.m_enqueuedCount;
     waitFor([&] { return done; }, 20000);
-    const double readOutMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const int wire =
-        (device().reportsWritten() - reportsOut) + (device().reportsRead() - reportsIn);
-    const double floorMs = wire + 10.0 * frames;
+    const auto end = Clock::now();
+    const int written = device().reportsWritten() - reportsOut;
+    const int read = device().reportsRead() - reportsIn;
+    // The emulator's pacing: the first report of a burst in either direction goes at once,
+    // each further one 1 ms after the one before; the sending thread rests 10 ms after
+    // each answer but the last.
+    const int floorMs = (written - frames) + (read - frames) + 10 * (frames - 1);
 
     std::vector<double> gaps, roundTrips;
+    Clock::time_point firstWrite = start;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        if (!writes.empty())
+            firstWrite = writes.front();
         for (size_t i = 0; i + 1 < writes.size() && i < answers.size(); ++i) {
             gaps.push_back(
                 std::chrono::duration<double, std::milli>(writes[i + 1] - answers[i]).count());
@@ -138,12 +133,23 @@ int main(int argc, char** argv)
                 std::chrono::duration<double, std::milli>(answers[i] - writes[i]).count());
         }
     }
-    std::printf(
-        "full read-out: %d frames, %.1f ms (floor %.0f ms: %d reports on the wire + 10 ms x %d)\n",
-        frames, readOutMs, floorMs, wire, frames);
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::printf("full read-out: %d frames, %.1f ms from queueing, %.1f ms from the first write\n",
+                frames, ms(end - start), ms(end - firstWrite));
+    std::printf("  floor %d ms: %d further request reports + %d further answer reports at 1 ms "
+                "+ 10 ms x %d send intervals\n",
+                floorMs, written - frames, read - frames, frames - 1);
     std::printf("answer -> next write: median %.2f ms (of which 10 ms is the send interval)\n",
                 median(gaps));
-    std::printf("write -> answer handled: median %.2f ms\n", median(roundTrips));
+    // The first eleven answers (system blocks, group names) are one report each: from the
+    // write to their handling nothing but the link itself takes time.
+    const std::vector<double> oneReport(
+        roundTrips.begin(), roundTrips.begin() + std::min<size_t>(11, roundTrips.size()));
+    std::printf("write -> answer handled: median %.2f ms over the read-out, %.2f ms for "
+                "one-report answers\n",
+                median(roundTrips), median(oneReport));
 
     QObject::connect(model.m_sendingThread, &MessageSendingThread::Sig_SendLightData, &model,
                      [&] { model.ReadLightData(); });
@@ -154,6 +160,14 @@ int main(int argc, char** argv)
     idleCpu(1);
     std::printf("idle, connected, no polls (reading loop only): %.2f ms CPU per second\n",
                 idleCpu(4));
+    device().detach();
+    idleCpu(1);
+    std::printf("idle, device lost while running (reopen attempts): %.2f ms CPU per second\n",
+                idleCpu(4));
     model.stop();
+    MessageModel absent(QStringLiteral("DSP-ZQV-12-V1.0."));
+    absent.start();
+    idleCpu(1);
+    std::printf("idle, no device at start: %.2f ms CPU per second\n", idleCpu(4));
     return 0;
 }

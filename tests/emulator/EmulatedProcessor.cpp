@@ -65,6 +65,8 @@ struct EmulatedProcessor::State
     {
         QByteArray bytes;
         Clock::time_point readyAt;
+        quint64 frame; // the answer it belongs to
+        bool last;     // the last report of that answer
     };
 
     struct Faults
@@ -94,6 +96,8 @@ struct EmulatedProcessor::State
 
     QByteArray collecting; // request bytes of an incomplete frame
     std::deque<Report> answers;
+    quint64 nextFrame = 1;
+    quint64 delivering = 0; // the answer whose reports are being read; 0: none
     std::deque<QByteArray> injected;
     QList<QByteArray> frames;
     int reportsWritten = 0;
@@ -101,6 +105,7 @@ struct EmulatedProcessor::State
 
     Faults faults;
     bool pacing = false;
+    bool removedReadsEmpty = false;
     Clock::time_point lastWrite;
     Clock::time_point lastReady;
 
@@ -121,6 +126,7 @@ struct EmulatedProcessor::State
     void handleFrame(const QByteArray& frame);
     void queueAnswer(const QByteArray& frame, int delayMs, bool shortFirst);
     bool takeReport(QByteArray* report);
+    Clock::time_point nextReady() const;
 };
 
 void EmulatedProcessor::State::detach()
@@ -129,6 +135,7 @@ void EmulatedProcessor::State::detach()
     ++generation;
     collecting.clear();
     answers.clear();
+    delivering = 0;
     injected.clear();
     changed.notify_all();
 }
@@ -189,29 +196,58 @@ void EmulatedProcessor::State::queueAnswer(const QByteArray& frame, int delayMs,
     if (shortFirst)
         reports.first().truncate(ShortReportSize);
     const Clock::time_point base = Clock::now() + std::chrono::milliseconds(delayMs);
-    for (const QByteArray& report : reports) {
+    // A delayed answer is paced on its own, so the answers behind it keep their times.
+    Clock::time_point previous = delayMs > 0 ? base - ReportInterval : lastReady;
+    const quint64 id = nextFrame++;
+    for (int i = 0; i < reports.size(); ++i) {
         Clock::time_point ready = base;
         if (pacing)
-            ready = std::max(base, lastReady + ReportInterval);
-        lastReady = ready;
-        answers.push_back({report, ready});
+            ready = std::max(base, previous + ReportInterval);
+        previous = ready;
+        answers.push_back({reports.at(i), ready, id, i == reports.size() - 1});
     }
+    if (delayMs <= 0)
+        lastReady = previous;
     changed.notify_all();
 }
 
+// The first ready answer goes first; once its first report is read, its other reports come
+// before any other answer, so answers never interleave.
 bool EmulatedProcessor::State::takeReport(QByteArray* report)
 {
     if (!injected.empty()) {
         *report = injected.front();
         injected.pop_front();
-    } else if (!answers.empty() && answers.front().readyAt <= Clock::now()) {
-        *report = answers.front().bytes;
-        answers.pop_front();
-    } else {
-        return false;
+        ++reportsRead;
+        return true;
     }
+    const Clock::time_point now = Clock::now();
+    auto pick = answers.end();
+    for (auto it = answers.begin(); it != answers.end(); ++it) {
+        if (delivering != 0 && it->frame != delivering)
+            continue;
+        if (it->readyAt <= now) {
+            pick = it;
+            break;
+        }
+        if (delivering != 0)
+            break;
+    }
+    if (pick == answers.end())
+        return false;
+    *report = pick->bytes;
+    delivering = pick->last ? 0 : pick->frame;
+    answers.erase(pick);
     ++reportsRead;
     return true;
+}
+
+Clock::time_point EmulatedProcessor::State::nextReady() const
+{
+    Clock::time_point next = Clock::time_point::max();
+    for (const Report& r : answers)
+        next = std::min(next, r.readyAt);
+    return next;
 }
 
 EmulatedProcessor& EmulatedProcessor::instance()
@@ -239,6 +275,7 @@ void EmulatedProcessor::reset()
     d->reportsWritten = d->reportsRead = 0;
     d->faults = State::Faults();
     d->pacing = false;
+    d->removedReadsEmpty = false;
 }
 
 void EmulatedProcessor::attach()
@@ -353,6 +390,12 @@ void EmulatedProcessor::setStatus(const Status& status)
     d->memory.status = status;
 }
 
+void EmulatedProcessor::substituteEntry(uint16_t asked, uint16_t given)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memory.entrySubstitutes.insert(asked, given);
+}
+
 QList<QByteArray> EmulatedProcessor::receivedFrames() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -441,6 +484,12 @@ void EmulatedProcessor::removeAfterFrames(int n)
     d->faults.removeAfter = std::max(n, 0);
 }
 
+void EmulatedProcessor::setRemovedReadsEmpty(bool empty)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->removedReadsEmpty = empty;
+}
+
 void EmulatedProcessor::injectReport(const QByteArray& report)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -466,6 +515,7 @@ hid_device_* EmulatedProcessor::openDevice(unsigned short vendorId, unsigned sho
     d->handles.insert(device);
     // A new handle starts with an empty input buffer, as a freshly opened device file does.
     d->answers.clear();
+    d->delivering = 0;
     d->collecting.clear();
     t_lastError.clear();
     return device;
@@ -520,7 +570,7 @@ int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size
     int timeoutMs = -1;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        if (!d->live(device))
+        if (!d->live(device) && !d->removedReadsEmpty)
             return fail(L"device not connected");
         timeoutMs = device->nonblocking ? 0 : -1;
     }
@@ -535,10 +585,11 @@ int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size
     std::unique_lock<std::mutex> lock(d->mutex);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (!d->live(device))
+        const bool live = d->live(device);
+        if (!live && !d->removedReadsEmpty)
             return fail(L"device not connected");
         QByteArray report;
-        if (d->takeReport(&report)) {
+        if (live && d->takeReport(&report)) {
             const size_t n = std::min<size_t>(length, size_t(report.size()));
             std::memcpy(data, report.constData(), n);
             t_lastError.clear();
@@ -550,8 +601,8 @@ int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size
             return 0;
         }
         Clock::time_point wake = endless ? Clock::time_point::max() : deadline;
-        if (!d->answers.empty())
-            wake = std::min(wake, d->answers.front().readyAt);
+        if (live)
+            wake = std::min(wake, d->nextReady());
         if (wake == Clock::time_point::max())
             d->changed.wait(lock);
         else

@@ -34,8 +34,12 @@ struct Status
     int totalFiles = -1; // -1: the size of the music file list
     uint8_t playState = 0;
     uint8_t playMode = 0;
+    uint8_t reserved[15] = {}; // payload bytes 14..28, which the device may fill
     QString title;
     QString lyrics;
+    // Texts whose last UTF-16 unit has a zero high byte are sent one byte short, with an
+    // odd length, as some firmware counts them.
+    bool oddTextLengths = false;
 };
 
 class EmulatedProcessor
@@ -72,6 +76,8 @@ public:
 
     void setMusicFiles(const QVector<MusicFile>& files);
     void setStatus(const Status& status);
+    // The next status read asking for FileID asked carries the entry of FileID given.
+    void substituteEntry(uint16_t asked, uint16_t given);
 
     // Inspection: every complete frame received (report id and padding stripped),
     // and counts of raw reports.
@@ -86,11 +92,15 @@ public:
     void answerErrorNext(int n);  // ErrorResponse
     void corruptCheckNext(int n); // answer with a wrong check byte
     void dropAnswerNext(int n);   // no answer at all
+    // The answers of the next n frames come ms later; answers behind them are not held up.
     void delayAnswerNext(int n, int ms);
     void shortReportNext(int n); // the answer's first report comes as a short read (< 64)
     void answerWith(const QByteArray& rawFrame); // next answer is these bytes instead
     void failWritesNext(int n);                  // hid_write returns -1 for the next n reports
     void removeAfterFrames(int n); // detach once n more frames were received (n <= 0: never)
+    // How reads of a handle of a removed device end: with an error (the default, as hidraw
+    // does) or empty after their time-out, so that only asking the device finds it gone.
+    void setRemovedReadsEmpty(bool empty);
     // One fault at the k-th frame received from now (k >= 1), whatever frame it is, to cut
     // a batch anywhere: refused, its answer dropped, or the device removed before answering.
     enum class Fault

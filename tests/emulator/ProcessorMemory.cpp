@@ -134,13 +134,29 @@ QByteArray ProcessorMemory::read(const Request& r)
     return data(r, *live);
 }
 
+// A status request asking for an entry, with the FileID swapped once if a substitute is set.
+QByteArray ProcessorMemory::substituted(const QByteArray& statusRequest)
+{
+    if (statusRequest.size() < 3)
+        return statusRequest;
+    const uint16_t asked =
+        uint16_t(uint8_t(statusRequest.at(1)) | uint8_t(statusRequest.at(2)) << 8);
+    if (!entrySubstitutes.contains(asked))
+        return statusRequest;
+    const uint16_t given = entrySubstitutes.take(asked);
+    QByteArray request = statusRequest;
+    request[1] = char(given & 0xFF);
+    request[2] = char(given >> 8);
+    return request;
+}
+
 QByteArray ProcessorMemory::readSystem(const Request& r)
 {
     if (const SystemBlock* block = systemBlock(r.channel))
         return data(r, system.mid(block->offset, block->size));
     switch (r.channel) {
     case StatusBlock:
-        return data(r, StatusReply::payload(status, musicFiles, r.payload));
+        return data(r, StatusReply::payload(status, musicFiles, substituted(r.payload)));
     case GroupNameBlock:
         return isGroup(r.userId) ? data(r, system.mid(groupNameOffset(r.userId), NameSize))
                                  : refused(r);

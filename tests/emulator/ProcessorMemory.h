@@ -4,6 +4,8 @@
 #include "EmulatedProcessor.h"
 #include "ProcessorFrames.h"
 
+#include <QMap>
+
 namespace emu {
 
 // What the processor stores, and how it answers one request. Not thread-safe: the
@@ -38,11 +40,13 @@ public:
     QByteArray firmware;
     QVector<MusicFile> musicFiles;
     Status status;
+    QMap<uint16_t, uint16_t> entrySubstitutes; // asked FileID -> FileID answered, once
 
 private:
     QByteArray read(const Request& r);
     QByteArray write(const Request& r);
     QByteArray readSystem(const Request& r);
+    QByteArray substituted(const QByteArray& statusRequest);
     QByteArray writeSystem(const Request& r);
     QByteArray* record(const Request& r);
 

@@ -14,9 +14,18 @@ void putBigEndian(QByteArray& bytes, int at, uint16_t value)
     bytes[at + 1] = char(value & 0xFF);
 }
 
-void appendText(QByteArray& bytes, const QString& text)
+// With odd lengths, a zero high byte of the last unit is left out.
+QByteArray encodedText(const QString& text, bool oddLength)
 {
-    const QByteArray encoded = utf16le(text);
+    QByteArray encoded = utf16le(text);
+    if (oddLength && !encoded.isEmpty() && encoded.endsWith('\0'))
+        encoded.chop(1);
+    return encoded;
+}
+
+void appendText(QByteArray& bytes, const QString& text, bool oddLength)
+{
+    const QByteArray encoded = encodedText(text, oddLength);
     bytes.append(char(encoded.size()));
     bytes.append(encoded);
 }
@@ -51,21 +60,25 @@ QByteArray payload(const Status& status, const QVector<MusicFile>& files, const 
     bytes[2] = char(status.source);
     putBigEndian(bytes, 3, status.elapsed);
     putBigEndian(bytes, 5, status.duration);
-    const QByteArray title = utf16le(status.title);
+    const bool odd = status.oddTextLengths;
+    const QByteArray title = encodedText(status.title, odd);
     bytes[7] = char(title.size());
     putBigEndian(bytes, 8, status.currentFileId);
     putBigEndian(bytes, 10, uint16_t(status.totalFiles < 0 ? files.size() : status.totalFiles));
     bytes[12] = char(status.playState);
     bytes[13] = char(status.playMode);
+    bytes.replace(
+        14, sizeof status.reserved,
+        QByteArray(reinterpret_cast<const char*>(status.reserved), sizeof status.reserved));
     if (const MusicFile* file = requestedFile(files, request)) {
         bytes[EntryFlagOffset] = 1;
         bytes.append(char(file->fileId & 0xFF));
         bytes.append(char(file->fileId >> 8));
-        appendText(bytes, file->folder);
-        appendText(bytes, file->name);
+        appendText(bytes, file->folder, odd);
+        appendText(bytes, file->name, odd);
     }
     bytes.append(title);
-    appendText(bytes, status.lyrics);
+    appendText(bytes, status.lyrics, odd);
     return bytes;
 }
 

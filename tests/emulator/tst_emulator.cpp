@@ -143,6 +143,8 @@ private slots:
     void identificationAndStrings();
     void statusReply_data();
     void statusReply();
+    void statusReplyAsADeviceMaySend_data();
+    void statusReplyAsADeviceMaySend();
     void commands();
     void malformedRequestsAreRefused_data();
     void malformedRequestsAreRefused();
@@ -152,6 +154,7 @@ private slots:
     void corruptCheckByte();
     void droppedAnswer();
     void lateAnswer();
+    void lateAnswerHoldsBackNoOther();
     void shortReport();
     void rawAnswer();
     void failedWrites();
@@ -163,6 +166,7 @@ private slots:
 
     void handlesDieWithDetach();
     void blockingReadWakesOnDetach();
+    void removedDeviceThatReadsEmpty();
     void concurrentReaderAndWriter();
 };
 
@@ -311,6 +315,52 @@ void tst_emulator::statusReply()
     QCOMPARE(a.payload.toHex(' '), QByteArray::fromHex(reply).toHex(' '));
 }
 
+void tst_emulator::statusReplyAsADeviceMaySend_data()
+{
+    QTest::addColumn<QByteArray>("reserved");
+    QTest::addColumn<bool>("odd");
+    QTest::addColumn<int>("substitute");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray status = "00 01 00 00 00 00 00 04 00 00 00 02 00 00";
+    const QByteArray zeros = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+    const QByteArray filled = "01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f";
+    const QByteArray rock = "01 07 00 08 52 00 6f 00 63 00 6b 00 08 53 00 6f 00 6e 00 67 00";
+    const QByteArray title = "48 00 69 00 00";
+    QTest::newRow("reserved bytes")
+        << hex(filled) << false << 0 << (status + filled + rock + title);
+    // Each text one byte short: 7 bytes for "Rock", 3 for "Hi".
+    QTest::newRow("odd lengths") << QByteArray(15, 0) << true << 0
+                                 << ("00 01 00 00 00 00 00 03 00 00 00 02 00 00" + zeros +
+                                     "01 07 00 07 52 00 6f 00 63 00 6b 07 53 00 6f 00 6e 00 67 "
+                                     "48 00 69 00");
+    QTest::newRow("entry of another file")
+        << QByteArray(15, 0) << false << 9
+        << (status + zeros + "01 09 00 06 50 00 6f 00 70 00 06 4f 00 6e 00 65 00" + title);
+}
+
+void tst_emulator::statusReplyAsADeviceMaySend()
+{
+    QFETCH(QByteArray, reserved);
+    QFETCH(bool, odd);
+    QFETCH(int, substitute);
+    QFETCH(QByteArray, reply);
+    device().setMusicFiles({{7, QStringLiteral("Rock"), QStringLiteral("Song")},
+                            {9, QStringLiteral("Pop"), QStringLiteral("One")}});
+    emu::Status s;
+    s.title = QStringLiteral("Hi");
+    s.oddTextLengths = odd;
+    std::memcpy(s.reserved, reserved.constData(), sizeof s.reserved);
+    device().setStatus(s);
+    if (substitute)
+        device().substituteEntry(7, uint16_t(substitute));
+    Client c;
+    const QByteArray read = request(ReadRequest, 0, SystemData, LightDataBlock, 0, hex("a4 07 00"));
+    QCOMPARE(c.exchange(read).payload.toHex(' '), QByteArray::fromHex(reply).toHex(' '));
+    // A substitute serves one request only.
+    if (substitute)
+        QCOMPARE(c.exchange(read).payload.mid(30, 2), hex("07 00"));
+}
+
 void tst_emulator::commands()
 {
     Client c;
@@ -443,6 +493,25 @@ void tst_emulator::lateAnswer()
 
     QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
     QCOMPARE(hid_read(c.dev, buffer, sizeof buffer), 64);
+}
+
+void tst_emulator::lateAnswerHoldsBackNoOther()
+{
+    Client c;
+    device().setPacing(true);
+    device().delayAnswerNext(1, 300);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(c.send(request(ReadRequest, 0, OutputData, 1, WholeRecord)));
+    QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
+    const Answer first = parse(c.receiveFrame());
+    QCOMPARE(first.channel, int(VersionBlock));
+    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+    const Answer late = parse(c.receiveFrame());
+    QCOMPARE(late.dataType, int(OutputData));
+    QVERIFY(late.checkOk);
+    QCOMPARE(late.payload.size(), 296);
+    QVERIFY(clock.elapsed() >= 300);
 }
 
 void tst_emulator::shortReport()
@@ -612,6 +681,23 @@ void tst_emulator::blockingReadWakesOnDetach()
     device().detach();
     reader.join();
     QCOMPARE(result.load(), -1);
+}
+
+// Reads of a removed device then wait out their time-out and bring nothing; only a request
+// to the device itself (the serial number) and writes fail.
+void tst_emulator::removedDeviceThatReadsEmpty()
+{
+    device().setRemovedReadsEmpty(true);
+    Client c;
+    device().detach();
+    unsigned char buffer[64];
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(hid_read_timeout(c.dev, buffer, sizeof buffer, 50), 0);
+    QVERIFY(clock.elapsed() >= 45);
+    wchar_t text[64];
+    QCOMPARE(hid_get_serial_number_string(c.dev, text, 64), -1);
+    QCOMPARE(c.writeReport(request(ReadRequest, 0, SystemData, VersionBlock, 0)), -1);
 }
 
 void tst_emulator::concurrentReaderAndWriter()

@@ -226,8 +226,18 @@ private slots:
         QVERIFY(!model.m_running);
     }
 
+    // A removed device shows as failing reads (hidraw) or only as a failing probe.
+    void unplugAndReplug_data()
+    {
+        QTest::addColumn<bool>("readsEmpty");
+        QTest::newRow("reads fail") << false;
+        QTest::newRow("reads empty") << true;
+    }
+
     void unplugAndReplug()
     {
+        QFETCH(bool, readsEmpty);
+        device().setRemovedReadsEmpty(readsEmpty);
         MessageModel model("DSP-ZQV-12-V1.0.");
         QVERIFY(connectModel(model));
         QSignalSpy disconnected(&model, &MessageModel::sig_UsbDisconnect);

@@ -91,13 +91,15 @@ private slots:
         QTest::addColumn<int>("titleLength");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("lyrics");
-        // An odd length takes the next byte, the lyrics length, as its last high byte.
+        // An odd length ends with a unit whose high byte is 0; the next byte, the lyrics
+        // length, stays out of the text.
         QTest::newRow("odd length") << QByteArray("A\0B\0C", 5) + QByteArray(1, 0) << 5 << "ABC"
                                     << "";
         QTest::newRow("odd length, lyrics") << QByteArray("A\0B\0C", 5) + QByteArray("\x04"
                                                                                      "D\0E\0",
                                                                                      5)
-                                            << 5 << QString::fromUtf16(u"AB\u0443") << "DE";
+                                            << 5 << "ABC"
+                                            << "DE";
         QTest::newRow("ends at unit 0")
             << QByteArray("A\0\0\0B\0", 6) + QByteArray(1, 0) << 6 << "A"
             << "";
@@ -250,15 +252,33 @@ private slots:
         QCOMPARE(files.at(0).at(1).toString(), QString("two"));
         reply(m, LightDataBlock, entryReply(4, 2, "Pop", "two")); // same FileID
         QCOMPARE(files.count(), 1);
-        QCOMPARE(m.m_fileCursor, uint16_t(4));
-        QVERIFY(!m.m_fileListComplete);
-        QVERIFY(!QFile::exists("ini.json"));
+        QCOMPARE(m.m_fileCursor, uint16_t(3));
+        // An entry for another file than the one asked for: file 3 is still missing, so
+        // the list is neither complete nor saved, and file 3 is asked for again.
         reply(m, LightDataBlock, entryReply(4, 4, "Pop", "four"));
+        QVERIFY(!m.m_fileListComplete);
+        QCOMPARE(m.m_fileCursor, uint16_t(3));
+        QVERIFY(!QFile::exists("ini.json"));
+        reply(m, LightDataBlock, entryReply(4, 3, "Pop", "three"));
         QVERIFY(m.m_fileListComplete);
         QCOMPARE(m.m_fileCursor, uint16_t(4));
         const QJsonObject saved = Utility::readJsonFromFile("ini.json");
         QCOMPARE(saved.value("TotalID").toInt(), 4);
-        QCOMPARE(saved.value("Files").toObject().value("Pop").toArray().size(), 3);
+        QCOMPARE(saved.value("Files").toObject().value("Pop").toArray().size(), 4);
+    }
+
+    // A cache saved without every file is not taken as complete: the walk goes on from the
+    // first missing file.
+    void incompleteCacheIsCompleted()
+    {
+        QJsonArray held;
+        for (int id : {1, 2, 4})
+            held.append(QJsonObject{{"FileID", id}, {"FileName", QString::number(id)}});
+        Utility::saveJsonToFile("ini.json",
+                                QJsonObject{{"TotalID", 4}, {"Files", QJsonObject{{"Pop", held}}}});
+        MessageModel m("DSP-ZQV-12-V1.0.");
+        QVERIFY(!m.m_fileListComplete);
+        QCOMPARE(m.m_fileCursor, uint16_t(3));
     }
 
     void folderValueThatIsNoArray()
@@ -273,7 +293,11 @@ private slots:
 
     void relistAfterTenDisagreeingReplies()
     {
-        Utility::saveJsonToFile("ini.json", QJsonObject{{"TotalID", 57}, {"Files", QJsonObject{}}});
+        QJsonArray held;
+        for (int id = 1; id <= 57; ++id)
+            held.append(QJsonObject{{"FileID", id}, {"FileName", QString::number(id)}});
+        Utility::saveJsonToFile(
+            "ini.json", QJsonObject{{"TotalID", 57}, {"Files", QJsonObject{{"Old", held}}}});
         MessageModel m("DSP-ZQV-12-V1.0.");
         QVERIFY(m.m_fileListComplete);
         QCOMPARE(m.m_fileCursor, uint16_t(57));

@@ -2,6 +2,7 @@
 
 #include "DeviceDefaults.h"
 #include "FrameBuilder.h"
+#include "LinkLog.h"
 #include "MessageSendingThread.h"
 #include "UsbThread.h"
 #include "Utility.h"
@@ -76,8 +77,16 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     m_usbThread->m_productId = ProductId;
     connect(m_usbThread, &UsbThread::sig_DataReceived, this, &MessageModel::slot_UsbReceiveData,
             Qt::DirectConnection);
-    connect(m_usbThread, &UsbThread::sig_UsbConnect, this, &MessageModel::slot_Usbconnect);
-    connect(m_usbThread, &UsbThread::sig_UsbDisconnect, this, &MessageModel::slot_UsbDisconnect);
+    connect(
+        m_usbThread, &UsbThread::sig_UsbConnect, this,
+        [this](const QString& devStr) {
+            relayLinkEvent([this, devStr](int link) { linkOpened(devStr, link); }, false);
+        },
+        Qt::DirectConnection);
+    connect(
+        m_usbThread, &UsbThread::sig_UsbDisconnect, this,
+        [this] { relayLinkEvent([this](int link) { linkClosed(link); }, true); },
+        Qt::DirectConnection);
     connect(m_usbThread, &UsbThread::sig_UsbSendError, this, &MessageModel::slot_UsbSendFailed);
 
     m_sendingThread = new MessageSendingThread(this, &m_queue, m_usbThread, ResponseTimeoutSeconds);
@@ -121,7 +130,30 @@ void MessageModel::loadFileList()
     }
     m_fileCursor = uint16_t(total);
     qDebug() << "这里改变>>" << m_fileCursor;
+    // A list saved without every file (by an older walk) is completed from the device.
+    if (const uint16_t missing = firstMissingFile(total)) {
+        qWarning() << "ini.json 缺少文件, 继续读取列表:" << missing;
+        m_fileCursor = missing;
+        return;
+    }
     m_fileListComplete = true;
+}
+
+uint16_t MessageModel::firstMissingFile(int total) const
+{
+    QVector<bool> held(total + 1, false);
+    const QJsonObject files = m_iniJson.value(QStringLiteral("Files")).toObject();
+    for (const QJsonValue& folder : files) {
+        for (const QJsonValue& entry : folder.toArray()) {
+            const int id = entry.toObject().value(QStringLiteral("FileID")).toInt(-1);
+            if (id >= 1 && id <= total)
+                held[id] = true;
+        }
+    }
+    for (int id = 1; id <= total; ++id)
+        if (!held[id])
+            return uint16_t(id);
+    return 0;
 }
 
 bool MessageModel::start()
@@ -164,6 +196,45 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
     return true;
 }
 
+// The link's events are stamped in the thread that raises them with the opening they belong
+// to, and reach the GUI thread at once when raised there, queued otherwise. The loss of a
+// link empties the queue at once, in that thread, so that no frame of it is written to a
+// later opening.
+void MessageModel::relayLinkEvent(const std::function<void(int link)>& handler, bool linkLost)
+{
+    const int link = m_usbThread->linkId();
+    if (linkLost) {
+        m_sendingThread->abandonInFlight();
+        m_queue.clear();
+    }
+    if (QThread::currentThread() == thread())
+        handler(link);
+    else
+        QMetaObject::invokeMethod(
+            this, [handler, link] { handler(link); }, Qt::QueuedConnection);
+}
+
+// Events of an earlier opening (queued before a stop and start, or before a reopening) are
+// ignored, and so is a second loss of the same link.
+void MessageModel::linkOpened(const QString& devStr, int link)
+{
+    if (link != m_usbThread->linkId()) {
+        qDebug() << "旧连接的连接事件, 忽略:" << link;
+        return;
+    }
+    slot_Usbconnect(devStr);
+}
+
+void MessageModel::linkClosed(int link)
+{
+    if (link != m_usbThread->linkId() || link == m_closedLink) {
+        qDebug() << "旧连接的断开事件, 忽略:" << link;
+        return;
+    }
+    m_closedLink = link;
+    slot_UsbDisconnect();
+}
+
 // A connection that was queued before the link was stopped finds it closed and is ignored.
 void MessageModel::slot_Usbconnect(QString dev_str)
 {
@@ -198,18 +269,24 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
     FrameReassembler::Result result;
     FrameReassembler::Header header;
     QByteArray payload;
+    const int link = m_usbThread->linkId();
     {
         std::lock_guard<std::mutex> lock(m_rxMutex);
+        // Each opening starts with an empty reassembler, whenever its disconnection is handled.
+        if (link != m_rxLink) {
+            m_reassembler.reset();
+            m_rxLink = link;
+        }
         result = m_reassembler.addReport(data);
         header = m_reassembler.lastHeader();
         if (result == FrameReassembler::Result::Data)
             payload =
                 QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()), header.length);
     }
-    // The head of the queue is the frame in flight, which this answers.
+    // The frame in flight is the one this answers; its batch is told with the answer.
     const Message head =
         result == FrameReassembler::Result::Data || result == FrameReassembler::Result::Correct
-            ? m_queue.front()
+            ? m_sendingThread->inFlight()
             : Message();
     switch (result) {
     case FrameReassembler::Result::CheckFailed:
@@ -219,12 +296,12 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
         emit sig_ErrorResponse(ErrorResponse);
         break;
     case FrameReassembler::Result::Data:
-        deliverPayload({header, std::move(payload), true, head.batch, head.diverted});
+        deliverPayload({header, std::move(payload), link, true, head.batch, head.diverted});
         emit sig_CorrectResponse();
         break;
     case FrameReassembler::Result::Correct:
         if (head.batch != 0)
-            deliverPayload({header, QByteArray(), false, head.batch, head.diverted});
+            deliverPayload({header, QByteArray(), link, false, head.batch, head.diverted});
         emit sig_CorrectResponse();
         break;
     default:
@@ -250,6 +327,10 @@ void MessageModel::drainInbox()
         items.swap(m_inbox);
     }
     for (InboundPayload& item : items) {
+        if (item.link != m_usbThread->linkId()) {
+            qDebug() << "旧连接的数据, 忽略:" << item.link;
+            continue;
+        }
         if (item.hasData)
             storePayload(item);
         if (item.batch != 0)
@@ -272,8 +353,13 @@ void MessageModel::storePayload(InboundPayload& item)
     m_divertReply = false;
 }
 
+// A stopped model raises no link signal, whatever answer was still on its way.
 void MessageModel::checkIdentification(const uint8_t* data, uint16_t size)
 {
+    if (!m_running) {
+        qDebug() << "连接已停止, 忽略版本应答";
+        return;
+    }
     const char* text = reinterpret_cast<const char*>(data);
     m_mcuVersion = QString::fromLatin1(text, size);
     if (!m_mcuVersion.contains(m_deviceId)) {
@@ -329,12 +415,14 @@ void MessageModel::readGroup(UserId g, bool withInputs, DataID piece)
         sendMessage(ReadRequest, g, InputData, ChannelId(ch), piece, nullptr, 0);
 }
 
+// Idle turns that piled up while the GUI thread was busy ask only once: a second status
+// read behind the first would ask for the same file entry again.
 void MessageModel::ReadLightData()
 {
-    if (m_usbThread->linkState() != 0)
+    if (m_usbThread->linkState() != 0 || m_queue.waiting(SystemData, LightDataBlock) > 0)
         return;
     if (!m_fileListComplete && m_lightData.totalFiles != 0) {
-        qDebug() << "进来这里啦<<<" << m_fileCursor;
+        qCDebug(lcLinkFrames) << "进来这里啦<<<" << m_fileCursor;
         if (m_fileCursor == 1)
             emit sig_StartReadingSongs();
         const uint8_t request[3] = {0xA4, uint8_t(m_fileCursor & 0xFF), uint8_t(m_fileCursor >> 8)};
@@ -570,7 +658,7 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* 
         return;
     if (!m_storeToMap || m_divertReply) {
         std::memcpy(&m_output, data, sizeof m_output);
-        qDebug() << "output = &m_output";
+        qCDebug(lcLinkFrames) << "output = &m_output";
         emit sig_ReceivedOutPutData(channelId, &m_output);
         return;
     }
@@ -587,7 +675,7 @@ void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t* data, u
         return;
     if (!m_storeToMap || m_divertReply) {
         std::memcpy(&m_input, data, sizeof m_input);
-        qDebug() << "input = &m_input";
+        qCDebug(lcLinkFrames) << "input = &m_input";
         emit sig_ReceivedInPutData(channelId, &m_input);
         return;
     }
@@ -682,7 +770,8 @@ public:
     uint16_t littleEndian(int at) const { return uint16_t(byte(at) | byte(at + 1) << 8); }
 
     // UTF-16LE text of byteLength bytes at at: (byteLength + 1) / 2 units, at most 128,
-    // ending at the first unit 0 or at the end of the payload.
+    // ending at the first unit 0 or at the end of the payload. The last unit of an odd
+    // length has a zero high byte: the byte after the text belongs to the next field.
     QString text(int at, int byteLength) const
     {
         QString result;
@@ -691,7 +780,8 @@ public:
             const int lo = at + 2 * i;
             if (lo >= m_size)
                 break;
-            const ushort unit = ushort(byte(lo) | byte(lo + 1) << 8);
+            const uint8_t hi = 2 * i + 1 < byteLength ? byte(lo + 1) : 0;
+            const ushort unit = ushort(byte(lo) | hi << 8);
             if (unit == 0)
                 break;
             result.append(QChar(unit));
@@ -729,8 +819,9 @@ void MessageModel::storeLightData(const uint8_t* data, uint16_t size)
     std::memcpy(light.reserved1, data + 14, sizeof light.reserved1);
     std::memcpy(light.reserved2, data + 17, sizeof light.reserved2);
     std::memcpy(&light.reserved3, data + 25, sizeof light.reserved3);
-    qDebug() << "接收数据获取的值为<<<" << light.titleLength << "<<灯包音量<<" << light.volume;
-    qDebug() << "总ID为<<" << light.totalFiles;
+    qCDebug(lcLinkFrames) << "接收数据获取的值为<<<" << light.titleLength << "<<灯包音量<<"
+                          << light.volume;
+    qCDebug(lcLinkFrames) << "总ID为<<" << light.totalFiles;
 
     if (m_fileListComplete && light.totalFiles != m_fileCursor) {
         if (m_disagreeCount >= RelistAfterReplies)
@@ -746,13 +837,13 @@ void MessageModel::storeLightData(const uint8_t* data, uint16_t size)
         const int nameLength = r.byte(33 + dirLength);
         const QString name = r.text(34 + dirLength, nameLength);
         titleAt = 34 + dirLength + nameLength;
-        qDebug() << "文件名为<<<" << folder << name;
+        qCDebug(lcLinkFrames) << "文件名为<<<" << folder << name;
         updateMusicFileList(fileId, folder, name);
     }
     light.title = r.text(titleAt, light.titleLength);
     light.lyricsLength = r.byte(titleAt + light.titleLength);
     light.lyrics = r.text(titleAt + light.titleLength + 1, light.lyricsLength);
-    qDebug() << "获取的值为<<<" << light.title;
+    qCDebug(lcLinkFrames) << "获取的值为<<<" << light.title;
     emit Sig_LightDataValueChange(&m_lightData);
 }
 
@@ -800,16 +891,27 @@ void MessageModel::updateMusicFileList(uint16_t fileId, const QString& folder, c
         emit sig_MusicDirUpdate(folder);
     else if (change == NewFile)
         emit sig_MusicFileUpdate(fileId, name, folder);
-    qDebug() << "Success to parse JSON data.";
+    qCDebug(lcLinkFrames) << "Success to parse JSON data.";
+    advanceFileCursor();
+    qCDebug(lcLinkFrames) << "repertoire=" << m_fileCursor;
+}
 
-    if (m_fileCursor < m_lightData.totalFiles) {
-        ++m_fileCursor;
-    } else {
-        m_disagreeCount = 0;
-        m_fileListComplete = true;
-        Utility::saveJsonToFile(QStringLiteral("ini.json"), m_iniJson);
+// The list is complete once it holds every FileID from 1 to the device's count; until then
+// the cursor goes to the first file still missing, whatever FileID the last entry had.
+void MessageModel::advanceFileCursor()
+{
+    const int total = m_lightData.totalFiles;
+    if (total == 0)
+        return;
+    if (const uint16_t missing = firstMissingFile(total)) {
+        m_fileCursor = missing;
+        return;
     }
-    qDebug() << "repertoire=" << m_fileCursor;
+    m_fileCursor = uint16_t(total);
+    m_iniJson[QStringLiteral("TotalID")] = total;
+    m_disagreeCount = 0;
+    m_fileListComplete = true;
+    Utility::saveJsonToFile(QStringLiteral("ini.json"), m_iniJson);
 }
 
 int MessageModel::find_DirIndex_by_id(int id)

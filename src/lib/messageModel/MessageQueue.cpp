@@ -57,6 +57,16 @@ bool MessageQueue::holdsBatch(int batch) const
                        [batch](const Message& m) { return m.batch == batch; });
 }
 
+int MessageQueue::waiting(DataType dataType, uint8_t channel) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int n = 0;
+    for (const Message& m : m_list)
+        n += m.size > Frame::ChannelOffset && m.data[Frame::DataTypeOffset] == dataType &&
+             m.data[Frame::ChannelOffset] == channel;
+    return n;
+}
+
 void MessageQueue::RemoveDuplicateMessages(DataType dataType, uint8_t channel, uint8_t piece)
 {
     removeMatching(uint8_t(dataType), channel, piece);

@@ -1,5 +1,6 @@
 #include "MessageSendingThread.h"
 
+#include "LinkLog.h"
 #include "MessageQueue.h"
 #include "UsbThread.h"
 
@@ -28,10 +29,14 @@ MessageSendingThread::MessageSendingThread(QObject* parent, MessageQueue* queue,
         [this] {
             if (m_responseTimer->isActive()) {
                 m_responseTimer->stop();
-                qDebug() << "Timer stopped!";
+                qCDebug(lcLinkFrames) << "Timer stopped!";
             }
         },
         Qt::QueuedConnection);
+    if (m_usbThread)
+        connect(
+            m_usbThread, &UsbThread::sig_UsbConnect, this, [this] { notifyLinkOpened(); },
+            Qt::DirectConnection);
 }
 
 MessageSendingThread::~MessageSendingThread()
@@ -53,6 +58,10 @@ void MessageSendingThread::startWork()
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_stopRequested = false;
     }
+    // Each start is a new link: failures and unanswered writes of the last one do not count.
+    m_failCount = 0;
+    m_unansweredCount = 0;
+    m_unansweredHead = Message();
     start(QThread::InheritPriority);
 }
 
@@ -76,14 +85,19 @@ void MessageSendingThread::stopWork()
     qDebug() << "MessageSendingThread 线程停止";
 }
 
+// While the link is closed nothing is written and nothing is polled: the thread sleeps
+// until the link opens.
 void MessageSendingThread::run()
 {
     qDebug() << "MessageSendingThread::run in Thread:" << QThread::currentThreadId();
     while (runFlag()) {
+        if (!linkOpen()) {
+            waitForLink();
+            continue;
+        }
         if (m_queue->isEmpty()) {
             emit Sig_SendLightData();
-            pause(IdlePollMs);
-            pause(m_sendIntervalMs);
+            pause(IdlePollMs + m_sendIntervalMs);
             continue;
         }
         sendHead();
@@ -100,32 +114,40 @@ void MessageSendingThread::sendHead()
     const Message head = m_queue->front();
     if (!head.data)
         return;
-    qDebug() << "开始发送<<<";
+    qCDebug(lcLinkFrames) << "开始发送<<<";
     emit sig_TimerStart();
     std::unique_lock<std::mutex> lock(m_sendMutex);
     m_answerFlag = false;
+    m_abandoned = false;
+    m_inFlight = head;
+    const int refusedBefore = m_usbThread->writeFailures();
     if (!writePieces(head)) {
-        ++m_failCount;
-        qDebug() << "发送失败";
+        m_inFlight = Message();
         lock.unlock();
         emit sig_TimerStop();
+        // A link that closed before the write is waited for; only the device's refusal counts.
+        if (m_usbThread->writeFailures() == refusedBefore)
+            return;
+        ++m_failCount;
+        qDebug() << "发送失败";
         pause(FailPauseMs);
         return;
     }
-    qDebug() << "发送成功";
+    qCDebug(lcLinkFrames) << "发送成功";
     m_failCount = 0;
     const bool answered = m_answered.wait_for(lock, std::chrono::seconds(m_timeoutSeconds), [this] {
-        return m_answerFlag || m_stopRequested;
+        return m_answerFlag || m_stopRequested || m_abandoned;
     }) && m_answerFlag;
-    const bool stopping = m_stopRequested;
+    const bool skip = m_stopRequested || m_abandoned;
+    m_inFlight = Message();
     lock.unlock();
     emit sig_TimerStop();
-    if (stopping)
+    if (skip)
         return;
     countUnanswered(answered, head);
     const int left = m_queue->size();
     emit sig_TaskProgress(left);
-    qDebug() << "m_queue.size=" << left;
+    qCDebug(lcLinkFrames) << "m_queue.size=" << left;
     if (left == 0)
         emit sig_MissionCompleted();
     pause(m_sendIntervalMs);
@@ -167,22 +189,50 @@ void MessageSendingThread::countUnanswered(bool answered, const Message& head)
     m_unansweredHead = Message();
 }
 
+// Only the answer to the frame in flight removes the head: a late answer to a frame that
+// was written again, or an unasked one, must not remove a frame that was never written.
 void MessageSendingThread::slot_CorrectResponse()
 {
-    qDebug() << "MessageSendingThread::slot_CorrectResponse in Thread:"
-             << QThread::currentThreadId();
+    qCDebug(lcLinkFrames) << "MessageSendingThread::slot_CorrectResponse in Thread:"
+                          << QThread::currentThreadId();
     std::lock_guard<std::mutex> lock(m_sendMutex);
-    m_queue->removeFirst();
+    if (!m_inFlight.data) {
+        qDebug() << "无帧在途, 忽略应答";
+        return;
+    }
+    m_queue->removeFirstIf(m_inFlight.data);
+    m_inFlight = Message();
     m_answerFlag = true;
     m_answered.notify_all();
 }
 
 void MessageSendingThread::slot_ErrorResponse(FrameType frameType)
 {
-    qDebug() << "MessageSendingThread::slot_ErrorResponse in Thread:" << QThread::currentThreadId()
-             << frameType;
+    qCDebug(lcLinkFrames) << "MessageSendingThread::slot_ErrorResponse in Thread:"
+                          << QThread::currentThreadId() << frameType;
     std::lock_guard<std::mutex> lock(m_sendMutex);
+    if (!m_inFlight.data) {
+        qDebug() << "无帧在途, 忽略错误应答" << frameType;
+        return;
+    }
+    m_inFlight = Message();
     m_answerFlag = true;
+    m_answered.notify_all();
+}
+
+Message MessageSendingThread::inFlight()
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    return m_inFlight;
+}
+
+void MessageSendingThread::abandonInFlight()
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    if (!m_inFlight.data)
+        return;
+    m_inFlight = Message();
+    m_abandoned = true;
     m_answered.notify_all();
 }
 
@@ -195,6 +245,26 @@ bool MessageSendingThread::runFlag() const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_running;
+}
+
+bool MessageSendingThread::linkOpen() const
+{
+    return m_usbThread && m_usbThread->linkState() == 0;
+}
+
+void MessageSendingThread::waitForLink()
+{
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    m_stopCv.wait(lock, [this] { return !m_running || linkOpen(); });
+}
+
+// Raised in the thread that opened the link, after the link state says open.
+void MessageSendingThread::notifyLinkOpened()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+    }
+    m_stopCv.notify_all();
 }
 
 void MessageSendingThread::pause(int ms)

@@ -1,6 +1,7 @@
 #include "UsbThread.h"
 
 #include "FrameTypes.h"
+#include "LinkLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -13,21 +14,13 @@
 namespace {
 constexpr int ReportBytes = 64;
 constexpr int CheckIntervalMs = 500;
-// Empty turns: 1 ms while an answer is due or reports are coming in, else 10 ms.
-constexpr int HotPauseMs = 1;
-constexpr int IdlePauseMs = 10;
-constexpr int HotAfterReportMs = 5;
-constexpr int HotAfterWriteMs = 3500;
+// The longest wait of one read for a report; it bounds how long stopping takes.
+constexpr int MaxReadWaitMs = 100;
+constexpr int NoHandlePauseMs = 10;
 
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-qint64 steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The lock number (system block 151, payload bytes 4..7) and the check byte that would
@@ -121,9 +114,10 @@ bool UsbThread::OpenUsb()
     }
     hid_set_nonblocking(handle, 1);
     {
-        std::lock_guard<std::mutex> lock(m_ioMutex);
+        std::unique_lock<std::shared_mutex> lock(m_ioMutex);
         m_handle = handle;
     }
+    ++m_linkId;
     setLinkState(0);
     qDebug() << "USB设备打开成功";
     const QString product = deviceString(hid_get_product_string, 64);
@@ -136,7 +130,7 @@ bool UsbThread::OpenUsb()
 QString UsbThread::deviceString(int (*query)(hid_device_*, wchar_t*, size_t), int maxChars)
 {
     wchar_t buffer[65] = {};
-    std::lock_guard<std::mutex> lock(m_ioMutex);
+    std::shared_lock<std::shared_mutex> lock(m_ioMutex);
     if (!m_handle || query(m_handle, buffer, size_t(std::min(maxChars, 64))) != 0)
         return QString();
     buffer[64] = 0;
@@ -151,17 +145,17 @@ bool UsbThread::SendData(uchar* data, uint length)
     std::memcpy(report + 1, data, length);
     int written = 0;
     {
-        std::lock_guard<std::mutex> lock(m_ioMutex);
+        std::shared_lock<std::shared_mutex> lock(m_ioMutex);
         if (!m_handle)
             return false;
-        m_lastWriteMs = steadyMs();
         written = hid_write(m_handle, report, sizeof report);
     }
-    wakeReader();
-    // The text is built only when debug lines are shown: this runs for every report.
-    if (QLoggingCategory::defaultCategory()->isDebugEnabled())
-        qDebug().noquote() << reportLogText(report, sizeof report);
+    // The text is built only when its lines are shown: this runs for every report.
+    if (lcLinkFrames().isDebugEnabled())
+        qCDebug(lcLinkFrames).noquote() << reportLogText(report, sizeof report);
     if (written == -1) {
+        ++m_writeFailures;
+        m_closedByWrite = true;
         setLinkState(1);
         emit sig_UsbSendError();
         qDebug() << " emit sig_UsbSendError();";
@@ -187,35 +181,51 @@ void UsbThread::run()
     qDebug() << "UsbWorkerThread started.";
     qDebug() << "UsbThread::run in Thread:" << QThread::currentThreadId();
     while (runFlag()) {
-        const qint64 now = nowMs();
         if (linkState() == 0) {
-            readTurn(now);
+            readTurn();
             continue;
         }
-        const qint64 waited = now - m_lastCheckMs;
+        const qint64 now = nowMs();
         if (!checkDue(now)) {
-            pause(int(CheckIntervalMs - waited));
+            pause(int(CheckIntervalMs - (now - m_lastCheckMs)));
             continue;
         }
         m_lastCheckMs = now;
-        OpenUsb();
+        reopen();
     }
     qDebug() << "UsbWorkerThread stopped.";
 }
 
-// One read. A read error counts as loss of the device at once: with hidraw a removed
-// device shows up as a failing read, while its string queries may still be answered from
-// data cached at opening. The serial number probe on quiet turns covers back ends that
-// report a gone device only when it is asked.
-void UsbThread::readTurn(qint64 now)
+// A link closed by a failed write is lost for good when the device does not open again:
+// that is signalled like a loss found by reading, so the owner does not go on showing it.
+void UsbThread::reopen()
+{
+    if (OpenUsb()) {
+        m_closedByWrite = false;
+        return;
+    }
+    if (m_closedByWrite.exchange(false)) {
+        qWarning() << "USB设备已拔出";
+        emit sig_UsbDisconnect();
+    }
+}
+
+// One read, waiting for a report until the next probe is due (at most MaxReadWaitMs).
+// A read error counts as loss of the device at once: with hidraw a removed device shows up
+// as a failing read, while its string queries may still be answered from data cached at
+// opening. The serial number probe on quiet turns covers back ends that report a gone
+// device only when it is asked.
+void UsbThread::readTurn()
 {
     QByteArray report;
     int count = 0;
     bool lost = false;
+    bool noHandle = false;
     {
-        std::lock_guard<std::mutex> lock(m_ioMutex);
+        std::shared_lock<std::shared_mutex> lock(m_ioMutex);
         if (m_handle) {
-            count = hid_read(m_handle, m_rxBuffer, ReportBytes);
+            count = hid_read_timeout(m_handle, m_rxBuffer, ReportBytes, readWaitMs(nowMs()));
+            const qint64 now = nowMs();
             if (count == ReportBytes) {
                 report = QByteArray(reinterpret_cast<const char*>(m_rxBuffer), ReportBytes);
             } else if (count < 0) {
@@ -225,10 +235,11 @@ void UsbThread::readTurn(qint64 now)
                 wchar_t serial[17] = {};
                 lost = hid_get_serial_number_string(m_handle, serial, 16) != 0;
             }
+        } else {
+            noHandle = true;
         }
     }
     if (!report.isEmpty()) {
-        m_lastReportMs = steadyMs();
         emit sig_DataReceived(report);
         return;
     }
@@ -240,7 +251,8 @@ void UsbThread::readTurn(qint64 now)
     }
     if (count > 0)
         qWarning() << "USB短报文, 丢弃:" << count;
-    pause(answerDue() ? HotPauseMs : IdlePauseMs);
+    if (noHandle)
+        pause(NoHandlePauseMs);
 }
 
 // A clock set back counts as a due check, so the cadence never stalls.
@@ -250,12 +262,12 @@ bool UsbThread::checkDue(qint64 now) const
     return waited < 0 || waited >= CheckIntervalMs;
 }
 
-bool UsbThread::answerDue() const
+int UsbThread::readWaitMs(qint64 now) const
 {
-    const qint64 now = steadyMs();
-    const qint64 lastWrite = m_lastWriteMs;
-    return (lastWrite > m_lastReportMs && now - lastWrite < HotAfterWriteMs) ||
-           now - m_lastReportMs < HotAfterReportMs;
+    const qint64 waited = now - m_lastCheckMs;
+    if (waited < 0 || waited >= CheckIntervalMs)
+        return 0;
+    return int(std::min<qint64>(CheckIntervalMs - waited, MaxReadWaitMs));
 }
 
 bool UsbThread::runFlag() const
@@ -271,18 +283,9 @@ void UsbThread::pause(int ms)
     m_wakeFlag = !m_running;
 }
 
-void UsbThread::wakeReader()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_wakeFlag = true;
-    }
-    m_wake.notify_all();
-}
-
 void UsbThread::closeHandle()
 {
-    std::lock_guard<std::mutex> lock(m_ioMutex);
+    std::unique_lock<std::shared_mutex> lock(m_ioMutex);
     if (m_handle)
         hid_close(m_handle);
     m_handle = nullptr;

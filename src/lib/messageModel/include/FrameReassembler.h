@@ -4,6 +4,7 @@
 #include "FrameTypes.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 // Puts 64-byte input reports together into frames and checks them.
 // One per model; it runs in the USB thread only.
@@ -35,6 +36,9 @@ public:
     Result addReport(const QByteArray& report);
     void reset();
 
+    // A partial frame older than this is thrown away when the next report comes.
+    int m_staleAfterMs = 3000;
+
     // The addressing of the last complete frame, and the payload of the last data frame.
     const Header& lastHeader() const { return m_lastHeader; }
     const uint8_t* payload() const { return m_payload; }
@@ -44,10 +48,12 @@ public:
     uint8_t m_payload[Frame::MaxPayload] = {};
 
 private:
+    Result startFrame(const QByteArray& report);
     Result completeFrame();
     static Result classify(const Header& header);
 
     Header m_lastHeader;
+    QElapsedTimer m_collecting; // since the first report of the partial frame
 };
 
 #endif // FRAMEREASSEMBLER_H

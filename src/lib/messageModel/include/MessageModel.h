@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class UsbThread;
@@ -149,6 +150,11 @@ private:
     static constexpr int GroupInputChannels = 7; // inputs stored with a sound-effect group
 
     void loadFileList();
+    // Lowest FileID in 1..total that the music file list does not hold; 0 if it holds all.
+    uint16_t firstMissingFile(int total) const;
+    void relayLinkEvent(const std::function<void(int link)>& handler, bool linkLost);
+    void linkOpened(const QString& devStr, int link);
+    void linkClosed(int link);
     void checkIdentification(const uint8_t* data, uint16_t size);
     void readGroup(UserId g, bool withInputs, DataID piece);
     void writeSystemBlock(ChannelId block, bool thin);
@@ -158,11 +164,13 @@ private:
     void storeSystemBlock(ChannelId block, const uint8_t* data, uint16_t size);
     void storeLightData(const uint8_t* data, uint16_t size);
     void updateMusicFileList(uint16_t fileId, const QString& folder, const QString& name);
+    void advanceFileCursor();
 
     struct InboundPayload
     {
         FrameReassembler::Header header;
         QByteArray payload;
+        int link; // the opening of the device it came from
         bool hasData = true;
         int batch = 0; // the batch of the frame this answers
         bool diverted = false;
@@ -189,6 +197,8 @@ private:
 
     FrameReassembler m_reassembler; // m_payload, m_expectedLength, m_rxBuffer
     std::mutex m_rxMutex;           // the reassembler: USB thread and the disconnect reset
+    int m_rxLink = 0;               // the link the reassembler collects for; under m_rxMutex
+    int m_closedLink = -1;          // the last link whose loss was handled; GUI thread
     std::mutex m_inboxMutex;
     QList<InboundPayload> m_inbox; // data payloads on their way to the GUI thread
 };

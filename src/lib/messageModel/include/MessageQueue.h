@@ -21,6 +21,8 @@ public:
     void clear();
     int size() const;
     bool isEmpty() const;
+    // Frames waiting (in flight included) for this data type and channel or block.
+    int waiting(DataType dataType, uint8_t channel) const;
     // True while a frame of the batch waits or is in flight.
     bool holdsBatch(int batch) const;
 

@@ -24,6 +24,10 @@ public:
 
     void startWork();
     void stopWork();
+    // The link the head was written to is gone: stop waiting for its answer.
+    void abandonInFlight();
+    // A copy of the frame written and not yet answered; an empty one when there is none.
+    Message inFlight();
 
     // Pause after each answered frame and on idle turns.
     std::atomic<int> m_sendIntervalMs{10};
@@ -48,6 +52,9 @@ protected:
 
 private:
     bool runFlag() const;
+    bool linkOpen() const;
+    void waitForLink();
+    void notifyLinkOpened();
     void sendHead();
     bool writePieces(const Message& head);
     void countUnanswered(bool answered, const Message& head);
@@ -59,7 +66,10 @@ private:
     std::condition_variable m_answered; // wakes the wait for an answer (send lock)
     bool m_answerFlag = false;          // guarded by the send lock
     bool m_stopRequested = false;       // guarded by the send lock
-    std::condition_variable m_stopCv;   // interrupts pauses (state lock)
+    bool m_abandoned = false;           // guarded by the send lock
+    // The head while it is written and unanswered; only an answer to it removes the head.
+    Message m_inFlight;               // guarded by the send lock
+    std::condition_variable m_stopCv; // interrupts pauses and the wait for the link (state lock)
     MessageQueue* m_queue;
     UsbThread* m_usbThread;
     QTimer* m_responseTimer;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 
 struct hid_device_;
 
@@ -28,6 +29,11 @@ public:
     bool SendData(uchar* data, uint length);
     int linkState() const;
     void setLinkState(int state);
+    // Numbers each opening of the device; events and data of an earlier opening carry
+    // an older number.
+    int linkId() const { return m_linkId; }
+    // Writes the device refused (hid_write failed), since construction.
+    int writeFailures() const { return m_writeFailures; }
 
     // The hex text of a report for the send log, the panel lock number masked.
     static QString reportLogText(const uchar* report, int length);
@@ -47,24 +53,28 @@ protected:
 private:
     bool runFlag() const;
     void closeHandle();
-    void readTurn(qint64 now);
+    void reopen();
+    void readTurn();
     bool checkDue(qint64 now) const;
-    bool answerDue() const;
+    int readWaitMs(qint64 now) const;
     void pause(int ms);
-    void wakeReader();
     QString deviceString(int (*query)(hid_device_*, wchar_t*, size_t), int maxChars);
 
     bool m_running = false;
     mutable std::mutex m_stateMutex; // running flag, link state, opening
-    std::mutex m_ioMutex;            // every use of the device handle
-    std::condition_variable m_wake;  // interrupts the pause of an empty turn
-    bool m_wakeFlag = false;         // guarded by m_stateMutex
+    // Every use of the device handle. Reads and writes share it, so a read waiting for a
+    // report never holds up a write; closing the handle takes it alone.
+    std::shared_mutex m_ioMutex;
+    std::condition_variable m_wake; // interrupts the pause of a closed link
+    bool m_wakeFlag = false;        // guarded by m_stateMutex
     uchar m_rxBuffer[64] = {};
     qint64 m_lastCheckMs = 0;
-    qint64 m_lastReportMs = 0;            // reading thread only, steady clock
-    std::atomic<qint64> m_lastWriteMs{0}; // steady clock
     hid_device_* m_handle = nullptr;
     int m_linkState = 1;
+    std::atomic<int> m_linkId{0};
+    std::atomic<int> m_writeFailures{0};
+    // A failed write closed the link and no loss was signalled yet.
+    std::atomic<bool> m_closedByWrite{false};
 };
 
 #endif // USBTHREAD_H
