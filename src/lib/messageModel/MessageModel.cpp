@@ -314,7 +314,8 @@ void MessageModel::deliverPayload(InboundPayload item)
 {
     {
         std::lock_guard<std::mutex> lock(m_inboxMutex);
-        m_inbox.append(std::move(item));
+        m_inbox.append(item);
+        item.payload.clear(); // the inbox holds the only reference once the lock is released
     }
     QMetaObject::invokeMethod(this, "drainInbox", Qt::QueuedConnection);
 }
