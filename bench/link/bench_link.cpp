@@ -8,8 +8,10 @@
 #include "UsbThread.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -41,24 +42,49 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-double cpuSeconds()
+struct Cost
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    double cpuMs = 0; // CPU time of every thread, from the scheduler's exact accounting
+    double wakes = 0; // voluntary context switches: each is one sleep and one wake-up
+};
+
+Cost processCost()
+{
+    Cost c;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            c.cpuMs += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                c.wakes += line.mid(24).trimmed().toDouble();
+    }
+    return c;
 }
 
-// Idle for seconds with the event loop running; CPU milliseconds per second.
-double idleCpu(int seconds)
+// Idle for seconds with the event loop running; CPU milliseconds and wake-ups per second.
+Cost idleCost(int seconds)
 {
-    const double before = cpuSeconds();
+    const Cost before = processCost();
     QElapsedTimer t;
     t.start();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    return (cpuSeconds() - before) * 1000.0 / (double(t.elapsed()) / 1000.0);
+    const Cost after = processCost();
+    const double s = double(t.elapsed()) / 1000.0;
+    return {(after.cpuMs - before.cpuMs) / s, (after.wakes - before.wakes) / s};
+}
+
+void printIdle(const char* what)
+{
+    idleCost(1);
+    const Cost c = idleCost(4);
+    std::printf("idle, %s: %.2f ms CPU and %.0f wake-ups per second\n", what, c.cpuMs, c.wakes);
 }
 
 double median(std::vector<double> v)
@@ -153,21 +179,15 @@ int main(int argc, char** argv)
 
     QObject::connect(model.m_sendingThread, &MessageSendingThread::Sig_SendLightData, &model,
                      [&] { model.ReadLightData(); });
-    idleCpu(1);
-    std::printf("idle, connected, status polls on: %.2f ms CPU per second\n", idleCpu(4));
+    printIdle("connected, status polls on");
     QObject::disconnect(model.m_sendingThread, &MessageSendingThread::Sig_SendLightData, &model,
                         nullptr);
-    idleCpu(1);
-    std::printf("idle, connected, no polls (reading loop only): %.2f ms CPU per second\n",
-                idleCpu(4));
+    printIdle("connected, no polls (reading loop only)");
     device().detach();
-    idleCpu(1);
-    std::printf("idle, device lost while running (reopen attempts): %.2f ms CPU per second\n",
-                idleCpu(4));
+    printIdle("device lost while running (reopen attempts)");
     model.stop();
     MessageModel absent(QStringLiteral("DSP-ZQV-12-V1.0."));
     absent.start();
-    idleCpu(1);
-    std::printf("idle, no device at start: %.2f ms CPU per second\n", idleCpu(4));
+    printIdle("no device at start");
     return 0;
 }

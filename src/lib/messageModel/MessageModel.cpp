@@ -79,13 +79,9 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
             Qt::DirectConnection);
     connect(
         m_usbThread, &UsbThread::sig_UsbConnect, this,
-        [this](const QString& devStr) {
-            relayLinkEvent([this, devStr](int link) { linkOpened(devStr, link); }, false);
-        },
-        Qt::DirectConnection);
+        [this](const QString& devStr) { relayLinkEvent(true, devStr); }, Qt::DirectConnection);
     connect(
-        m_usbThread, &UsbThread::sig_UsbDisconnect, this,
-        [this] { relayLinkEvent([this](int link) { linkClosed(link); }, true); },
+        m_usbThread, &UsbThread::sig_UsbDisconnect, this, [this] { relayLinkEvent(false, {}); },
         Qt::DirectConnection);
     connect(m_usbThread, &UsbThread::sig_UsbSendError, this, &MessageModel::slot_UsbSendFailed);
 
@@ -105,11 +101,12 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     connect(m_sendingThread, &MessageSendingThread::sig_SendTimeout, this, [this] { stop(); });
 }
 
-// The link's signals are cut first: the owner is being destroyed and must not hear the
-// disconnection that stopping raises.
+// The owner is being destroyed and must not hear the disconnection that stopping raises.
+// The link's connections stay until its threads have stopped: cutting a direct connection
+// while the USB thread calls it would race with that call.
 MessageModel::~MessageModel()
 {
-    disconnect(m_usbThread, nullptr, this, nullptr);
+    m_closing = true;
     m_usbThread->stopWork();
     m_sendingThread->stopWork();
     m_queue.clear();
@@ -200,25 +197,48 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
 // to, and reach the GUI thread at once when raised there, queued otherwise. The loss of a
 // link empties the queue at once, in that thread, so that no frame of it is written to a
 // later opening.
-void MessageModel::relayLinkEvent(const std::function<void(int link)>& handler, bool linkLost)
+void MessageModel::relayLinkEvent(bool opened, const QString& devStr)
 {
-    const int link = m_usbThread->linkId();
-    if (linkLost) {
+    const LinkEvent event{opened, devStr, m_usbThread->linkId()};
+    if (!opened) {
         m_sendingThread->abandonInFlight();
         m_queue.clear();
     }
-    if (QThread::currentThread() == thread())
-        handler(link);
+    if (QThread::currentThread() == thread()) {
+        handleLinkEvent(event);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        m_linkEvents.append(event);
+    }
+    QMetaObject::invokeMethod(this, "drainLinkEvents", Qt::QueuedConnection);
+}
+
+void MessageModel::drainLinkEvents()
+{
+    QList<LinkEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        events.swap(m_linkEvents);
+    }
+    for (const LinkEvent& event : events)
+        handleLinkEvent(event);
+}
+
+void MessageModel::handleLinkEvent(const LinkEvent& event)
+{
+    if (event.opened)
+        linkOpened(event.devStr, event.link);
     else
-        QMetaObject::invokeMethod(
-            this, [handler, link] { handler(link); }, Qt::QueuedConnection);
+        linkClosed(event.link);
 }
 
 // Events of an earlier opening (queued before a stop and start, or before a reopening) are
 // ignored, and so is a second loss of the same link.
 void MessageModel::linkOpened(const QString& devStr, int link)
 {
-    if (link != m_usbThread->linkId()) {
+    if (m_closing || link != m_usbThread->linkId()) {
         qDebug() << "旧连接的连接事件, 忽略:" << link;
         return;
     }
@@ -227,7 +247,7 @@ void MessageModel::linkOpened(const QString& devStr, int link)
 
 void MessageModel::linkClosed(int link)
 {
-    if (link != m_usbThread->linkId() || link == m_closedLink) {
+    if (m_closing || link != m_usbThread->linkId() || link == m_closedLink) {
         qDebug() << "旧连接的断开事件, 忽略:" << link;
         return;
     }

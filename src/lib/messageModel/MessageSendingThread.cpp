@@ -5,7 +5,6 @@
 #include "UsbThread.h"
 
 #include <QDebug>
-#include <QTimer>
 #include <chrono>
 
 namespace {
@@ -14,25 +13,12 @@ constexpr int FailPauseMs = 1000;
 constexpr int MaxFailures = 3;
 } // namespace
 
+// The response time-out is the wait for the answer itself: no timer in the GUI thread has
+// to be started and stopped for every frame.
 MessageSendingThread::MessageSendingThread(QObject* parent, MessageQueue* queue,
                                            UsbThread* usbThread, int timeoutSeconds)
-    : QThread(parent), m_queue(queue), m_usbThread(usbThread), m_responseTimer(new QTimer(this)),
-      m_timeoutSeconds(timeoutSeconds)
+    : QThread(parent), m_queue(queue), m_usbThread(usbThread), m_timeoutSeconds(timeoutSeconds)
 {
-    m_responseTimer->setSingleShot(true);
-    connect(m_responseTimer, &QTimer::timeout, this, &MessageSendingThread::slot_ReadTimeout);
-    connect(
-        this, &MessageSendingThread::sig_TimerStart, this,
-        [this] { m_responseTimer->start(m_timeoutSeconds * 1000); }, Qt::QueuedConnection);
-    connect(
-        this, &MessageSendingThread::sig_TimerStop, this,
-        [this] {
-            if (m_responseTimer->isActive()) {
-                m_responseTimer->stop();
-                qCDebug(lcLinkFrames) << "Timer stopped!";
-            }
-        },
-        Qt::QueuedConnection);
     if (m_usbThread)
         connect(
             m_usbThread, &UsbThread::sig_UsbConnect, this, [this] { notifyLinkOpened(); },
@@ -42,7 +28,6 @@ MessageSendingThread::MessageSendingThread(QObject* parent, MessageQueue* queue,
 MessageSendingThread::~MessageSendingThread()
 {
     stopWork();
-    delete m_responseTimer;
     qDebug() << "~MessageSendingThread()";
 }
 
@@ -144,6 +129,8 @@ void MessageSendingThread::sendHead()
     emit sig_TimerStop();
     if (skip)
         return;
+    if (!answered)
+        slot_ReadTimeout();
     countUnanswered(answered, head);
     const int left = m_queue->size();
     emit sig_TaskProgress(left);

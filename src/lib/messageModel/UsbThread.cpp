@@ -118,6 +118,7 @@ bool UsbThread::OpenUsb()
         m_handle = handle;
     }
     ++m_linkId;
+    m_closedByWrite = false;
     setLinkState(0);
     qDebug() << "USB设备打开成功";
     const QString product = deviceString(hid_get_product_string, 64);
@@ -200,11 +201,7 @@ void UsbThread::run()
 // that is signalled like a loss found by reading, so the owner does not go on showing it.
 void UsbThread::reopen()
 {
-    if (OpenUsb()) {
-        m_closedByWrite = false;
-        return;
-    }
-    if (m_closedByWrite.exchange(false)) {
+    if (!OpenUsb() && m_closedByWrite.exchange(false)) {
         qWarning() << "USB设备已拔出";
         emit sig_UsbDisconnect();
     }

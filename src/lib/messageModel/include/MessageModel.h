@@ -14,7 +14,6 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 class UsbThread;
@@ -145,6 +144,7 @@ public slots:
 
 private slots:
     void drainInbox();
+    void drainLinkEvents();
 
 private:
     static constexpr int GroupInputChannels = 7; // inputs stored with a sound-effect group
@@ -152,7 +152,14 @@ private:
     void loadFileList();
     // Lowest FileID in 1..total that the music file list does not hold; 0 if it holds all.
     uint16_t firstMissingFile(int total) const;
-    void relayLinkEvent(const std::function<void(int link)>& handler, bool linkLost);
+    struct LinkEvent
+    {
+        bool opened;
+        QString devStr;
+        int link; // the opening of the device it came from
+    };
+    void relayLinkEvent(bool opened, const QString& devStr);
+    void handleLinkEvent(const LinkEvent& event);
     void linkOpened(const QString& devStr, int link);
     void linkClosed(int link);
     void checkIdentification(const uint8_t* data, uint16_t size);
@@ -199,8 +206,10 @@ private:
     std::mutex m_rxMutex;           // the reassembler: USB thread and the disconnect reset
     int m_rxLink = 0;               // the link the reassembler collects for; under m_rxMutex
     int m_closedLink = -1;          // the last link whose loss was handled; GUI thread
+    bool m_closing = false;         // the destructor runs; GUI thread
     std::mutex m_inboxMutex;
     QList<InboundPayload> m_inbox; // data payloads on their way to the GUI thread
+    QList<LinkEvent> m_linkEvents; // link events on their way to the GUI thread, same lock
 };
 
 Q_DECLARE_METATYPE(const System*)

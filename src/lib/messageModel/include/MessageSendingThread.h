@@ -11,7 +11,6 @@
 
 class MessageQueue;
 class UsbThread;
-class QTimer;
 
 // Writes the head of the queue and waits for the device's answer before the next frame.
 class MessageSendingThread : public QThread
@@ -72,7 +71,6 @@ private:
     std::condition_variable m_stopCv; // interrupts pauses and the wait for the link (state lock)
     MessageQueue* m_queue;
     UsbThread* m_usbThread;
-    QTimer* m_responseTimer;
     int m_timeoutSeconds;
     int m_failCount = 0;       // sending thread only
     int m_unansweredCount = 0; // sending thread only
