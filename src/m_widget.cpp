@@ -462,12 +462,3 @@ void m_widget::QueueFullReadOut()
     for (int channel = 0; channel < kChannelCount; ++channel)
         m_model->ReadInputData(static_cast<ChannelId>(channel));
 }
-
-// Builders and handlers that the panels, dialogs and the lock fill in.
-
-void m_widget::OpenSoundEffectCall() {}
-void m_widget::OpenSoundEffectSave() {}
-void m_widget::OpenBootSource() {}
-void m_widget::OpenSourceVolume() {}
-void m_widget::OpenCustomSource() {}
-void m_widget::OpenAbout() {}

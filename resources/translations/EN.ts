@@ -25,6 +25,21 @@
     </message>
 </context>
 <context>
+    <name>CustomToolButton</name>
+    <message>
+        <source>删除音效</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>读取音效</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>写入音效</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>InputEq_Dialog</name>
     <message>
         <source>InputEq_Dialog</source>
@@ -655,6 +670,68 @@
     </message>
 </context>
 <context>
+    <name>SoundEffectGroups</name>
+    <message>
+        <source>音效%1</source>
+        <translation>Mem%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>保存音效</source>
+        <translation>Saving the group</translation>
+    </message>
+    <message>
+        <source>读取音效</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>是否删除本组音效数据？</source>
+        <translation>Delete this group&apos;s data?</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>删除音效</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>%1未完成：设备断开、超时或有帧未应答。</source>
+        <translation>%1 did not complete: the device was lost, timed out or left a frame unanswered.</translation>
+    </message>
+    <message>
+        <source>设备未连接，未执行。</source>
+        <translation>The device is not connected; nothing was done.</translation>
+    </message>
+</context>
+<context>
+    <name>UserGroupNameDialog</name>
+    <message>
+        <source>音效保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>用户组名:</source>
+        <translation>Group name:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
@@ -679,6 +756,21 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>about_dialog</name>
+    <message>
+        <source>软件版本:</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>设备版本:</source>
+        <translation>Device version:</translation>
+    </message>
+    <message>
+        <source>本软件用于调试本公司的数字音频处理器。</source>
+        <translation>This software tunes the company&apos;s digital audio processor.</translation>
     </message>
 </context>
 <context>
@@ -785,6 +877,99 @@
     <message>
         <source>密码错误！</source>
         <translation>Wrong password!</translation>
+    </message>
+</context>
+<context>
+    <name>audio_source_volume_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>Digital</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
+<context>
+    <name>custom_audio_source_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>Coaxial</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
+<context>
+    <name>default_audio_source_dialog</name>
+    <message>
+        <source>开机默认音源:</source>
+        <translation>Boot default source:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>Coaxial</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
     </message>
 </context>
 <context>
@@ -1157,6 +1342,22 @@
         <source>解密</source>
         <translation>Unlock</translation>
     </message>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot Default Source</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>Source Volume</translation>
+    </message>
+    <message>
+        <source>自定义音源</source>
+        <translation>Customized Sound Source</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1194,6 +1395,84 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_call_dialog</name>
+    <message>
+        <source>设备导出</source>
+        <translation>Export from Device</translation>
+    </message>
+    <message>
+        <source>电脑导入</source>
+        <translation>Import from Computer</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>DSP 文件 (*.dspSingle *.dspAll)</source>
+        <translation>DSP files (*.dspSingle *.dspAll)</translation>
+    </message>
+    <message>
+        <source>文件过大，未导入。</source>
+        <translation>The file is too large and was not imported.</translation>
+    </message>
+    <message>
+        <source>文件有误，未导入：%1</source>
+        <translation>The file is faulty and was not imported: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_save_dialog</name>
+    <message>
+        <source>保存到设备</source>
+        <translation>Save to Device</translation>
+    </message>
+    <message>
+        <source>保存到电脑</source>
+        <translation>Save to Computer</translation>
+    </message>
+    <message>
+        <source>多组音效文件</source>
+        <translation>All groups file</translation>
+    </message>
+    <message>
+        <source>单组音效文件</source>
+        <translation>Single group file</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导出未完成，未写入文件。</source>
+        <translation>The export did not complete; no file was written.</translation>
     </message>
 </context>
 </TS>

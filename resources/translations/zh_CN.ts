@@ -25,6 +25,21 @@
     </message>
 </context>
 <context>
+    <name>CustomToolButton</name>
+    <message>
+        <source>删除音效</source>
+        <translation>删除音效</translation>
+    </message>
+    <message>
+        <source>读取音效</source>
+        <translation>读取音效</translation>
+    </message>
+    <message>
+        <source>写入音效</source>
+        <translation>写入音效</translation>
+    </message>
+</context>
+<context>
     <name>InputEq_Dialog</name>
     <message>
         <source>InputEq_Dialog</source>
@@ -655,6 +670,68 @@
     </message>
 </context>
 <context>
+    <name>SoundEffectGroups</name>
+    <message>
+        <source>音效%1</source>
+        <translation>音效%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>保存音效</source>
+        <translation>保存音效</translation>
+    </message>
+    <message>
+        <source>读取音效</source>
+        <translation>读取音效</translation>
+    </message>
+    <message>
+        <source>是否删除本组音效数据？</source>
+        <translation>是否删除本组音效数据？</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>删除音效</source>
+        <translation>删除音效</translation>
+    </message>
+    <message>
+        <source>%1未完成：设备断开、超时或有帧未应答。</source>
+        <translation>%1未完成：设备断开、超时或有帧未应答。</translation>
+    </message>
+    <message>
+        <source>设备未连接，未执行。</source>
+        <translation>设备未连接，未执行。</translation>
+    </message>
+</context>
+<context>
+    <name>UserGroupNameDialog</name>
+    <message>
+        <source>音效保存</source>
+        <translation>音效保存</translation>
+    </message>
+    <message>
+        <source>用户组名:</source>
+        <translation>用户组名:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+</context>
+<context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
@@ -679,6 +756,21 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>about_dialog</name>
+    <message>
+        <source>软件版本:</source>
+        <translation>软件版本:</translation>
+    </message>
+    <message>
+        <source>设备版本:</source>
+        <translation>设备版本:</translation>
+    </message>
+    <message>
+        <source>本软件用于调试本公司的数字音频处理器。</source>
+        <translation>本软件用于调试本公司的数字音频处理器。</translation>
     </message>
 </context>
 <context>
@@ -785,6 +877,99 @@
     <message>
         <source>密码错误！</source>
         <translation>密码错误！</translation>
+    </message>
+</context>
+<context>
+    <name>audio_source_volume_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
+<context>
+    <name>custom_audio_source_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>光纤</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>同轴</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
+<context>
+    <name>default_audio_source_dialog</name>
+    <message>
+        <source>开机默认音源:</source>
+        <translation>开机默认音源:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>光纤</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>同轴</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -1157,6 +1342,22 @@
         <source>解密</source>
         <translation>解密</translation>
     </message>
+    <message>
+        <source>开机默认音源</source>
+        <translation>开机默认音源</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>音源音量</translation>
+    </message>
+    <message>
+        <source>自定义音源</source>
+        <translation>自定义音源</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1194,6 +1395,84 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_call_dialog</name>
+    <message>
+        <source>设备导出</source>
+        <translation>设备导出</translation>
+    </message>
+    <message>
+        <source>电脑导入</source>
+        <translation>电脑导入</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>DSP 文件 (*.dspSingle *.dspAll)</source>
+        <translation>DSP 文件 (*.dspSingle *.dspAll)</translation>
+    </message>
+    <message>
+        <source>文件过大，未导入。</source>
+        <translation>文件过大，未导入。</translation>
+    </message>
+    <message>
+        <source>文件有误，未导入：%1</source>
+        <translation>文件有误，未导入：%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_save_dialog</name>
+    <message>
+        <source>保存到设备</source>
+        <translation>保存到设备</translation>
+    </message>
+    <message>
+        <source>保存到电脑</source>
+        <translation>保存到电脑</translation>
+    </message>
+    <message>
+        <source>多组音效文件</source>
+        <translation>多组音效文件</translation>
+    </message>
+    <message>
+        <source>单组音效文件</source>
+        <translation>单组音效文件</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>导出未完成，未写入文件。</source>
+        <translation>导出未完成，未写入文件。</translation>
     </message>
 </context>
 </TS>

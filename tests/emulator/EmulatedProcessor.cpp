@@ -80,6 +80,8 @@ struct EmulatedProcessor::State
         int failWrites = 0;
         int removeAfter = 0;
         std::deque<QByteArray> raw;
+        int armedIn = 0; // frames until the armed fault
+        Fault armed = Fault::Refuse;
     };
 
     mutable std::mutex mutex;
@@ -169,14 +171,16 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
 {
     frames.append(frame);
     changed.notify_all();
-    if (faults.removeAfter > 0 && --faults.removeAfter == 0) {
+    const bool armedNow = faults.armedIn > 0 && --faults.armedIn == 0;
+    if ((faults.removeAfter > 0 && --faults.removeAfter == 0) ||
+        (armedNow && faults.armed == Fault::Remove)) {
         detach();
         return;
     }
     if (takeFirmware(frame))
         return;
-    const bool drop = takeOne(faults.drop);
-    const bool error = takeOne(faults.error);
+    const bool drop = takeOne(faults.drop) || (armedNow && faults.armed == Fault::DropAnswer);
+    const bool error = takeOne(faults.error) || (armedNow && faults.armed == Fault::Refuse);
     const bool corrupt = takeOne(faults.corrupt);
     const bool shortFirst = takeOne(faults.shortReport);
     const int delayMs = takeOne(faults.delay) ? faults.delayMs : 0;
@@ -541,6 +545,13 @@ void EmulatedProcessor::failWritesNext(int n)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.failWrites = n;
+}
+
+void EmulatedProcessor::armFault(Fault fault, int k)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.armed = fault;
+    d->faults.armedIn = std::max(k, 0);
 }
 
 void EmulatedProcessor::removeAfterFrames(int n)

@@ -110,6 +110,15 @@ public:
     // How reads of a handle of a removed device end: with an error (the default, as hidraw
     // does) or empty after their time-out, so that only asking the device finds it gone.
     void setRemovedReadsEmpty(bool empty);
+    // One fault at the k-th frame received from now (k >= 1), whatever frame it is, to cut
+    // a batch anywhere: refused, its answer dropped, or the device removed before answering.
+    enum class Fault
+    {
+        Refuse,
+        DropAnswer,
+        Remove,
+    };
+    void armFault(Fault fault, int k);
     // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked
     // (a shorter one comes as a short read).
     void injectReport(const QByteArray& report);

@@ -164,6 +164,8 @@ private slots:
     void rawAnswer();
     void failedWrites();
     void removalAfterFrames();
+    void armedFault_data();
+    void armedFault();
     void injectedReport();
     void pacing();
 
@@ -732,6 +734,40 @@ void tst_emulator::removalAfterFrames()
     Client again;
     QVERIFY(again.dev);
     QCOMPARE(again.exchange(read).frameType, int(DataResponse));
+}
+
+void tst_emulator::armedFault_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("k");
+    QTest::newRow("refusal at the 1st") << int(EmulatedProcessor::Fault::Refuse) << 1;
+    QTest::newRow("refusal at the 3rd") << int(EmulatedProcessor::Fault::Refuse) << 3;
+    QTest::newRow("dropped answer at the 2nd") << int(EmulatedProcessor::Fault::DropAnswer) << 2;
+    QTest::newRow("removal at the 3rd") << int(EmulatedProcessor::Fault::Remove) << 3;
+}
+
+// Frames before the k-th are answered, the k-th meets the fault, the ones after are answered.
+void tst_emulator::armedFault()
+{
+    QFETCH(int, fault);
+    QFETCH(int, k);
+    Client c;
+    const QByteArray read = request(ReadRequest, 0, SystemData, VersionBlock, 0);
+    device().armFault(EmulatedProcessor::Fault(fault), k);
+    for (int i = 1; i < k; ++i)
+        QCOMPARE(c.exchange(read).frameType, int(DataResponse));
+    QVERIFY(c.send(read));
+    const auto armed = EmulatedProcessor::Fault(fault);
+    if (armed == EmulatedProcessor::Fault::Remove) {
+        QVERIFY(!device().attached());
+        return;
+    }
+    if (armed == EmulatedProcessor::Fault::Refuse)
+        QCOMPARE(parse(c.receiveFrame()).frameType, int(ErrorResponse));
+    else
+        QVERIFY(c.readReport(100).isEmpty());
+    QCOMPARE(c.exchange(read).frameType, int(DataResponse));
+    QCOMPARE(c.exchange(read).frameType, int(DataResponse));
 }
 
 void tst_emulator::injectedReport()

@@ -94,6 +94,8 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
             &MessageModel::sig_TaskProgress, Qt::DirectConnection);
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
             &MessageModel::sig_MissionCompleted);
+    connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
+            [this] { failDrainedBatches(); });
     connect(m_sendingThread, &MessageSendingThread::Sig_SendLightData, this,
             [this] { ReadLightData(); });
     connect(m_sendingThread, &MessageSendingThread::sig_SendTimeout, this, [this] { stop(); });
@@ -172,6 +174,7 @@ void MessageModel::stop()
     m_usbThread->stopWork();
     if (m_usbThread->linkState() == 1)
         m_running = false;
+    failUnfinishedBatches();
 }
 
 bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType dataType,
@@ -182,8 +185,11 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
         return false;
     if (!m_usbThread || !m_sendingThread || m_usbThread->linkState() != 0)
         return false;
-    m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size));
+    m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size),
+                   m_openBatch, m_openBatch != 0 && m_divertBatch);
     ++m_enqueuedCount;
+    if (m_openBatch != 0)
+        ++m_batches[m_openBatch].queued;
     return true;
 }
 
@@ -266,6 +272,7 @@ void MessageModel::slot_UsbDisconnect()
         m_reassembler.reset();
     }
     qDebug() << "设备已断开";
+    failUnfinishedBatches();
     emit sig_UsbDisconnect();
 }
 
@@ -296,6 +303,11 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
             payload =
                 QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()), header.length);
     }
+    // The frame in flight is the one this answers; its batch is told with the answer.
+    const Message head =
+        result == FrameReassembler::Result::Data || result == FrameReassembler::Result::Correct
+            ? m_sendingThread->inFlight()
+            : Message();
     switch (result) {
     case FrameReassembler::Result::CheckFailed:
         emit sig_ErrorResponse(FrameType(0));
@@ -304,10 +316,12 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
         emit sig_ErrorResponse(ErrorResponse);
         break;
     case FrameReassembler::Result::Data:
-        deliverPayload(header, std::move(payload), link);
+        deliverPayload({header, std::move(payload), link, true, head.batch, head.diverted});
         emit sig_CorrectResponse();
         break;
     case FrameReassembler::Result::Correct:
+        if (head.batch != 0)
+            deliverPayload({header, QByteArray(), link, false, head.batch, head.diverted});
         emit sig_CorrectResponse();
         break;
     default:
@@ -316,12 +330,12 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
 }
 
 // The payload waits in the inbox under its own lock; the GUI thread drains it.
-void MessageModel::deliverPayload(const FrameReassembler::Header& header, QByteArray payload,
-                                  int link)
+void MessageModel::deliverPayload(InboundPayload item)
 {
     {
         std::lock_guard<std::mutex> lock(m_inboxMutex);
-        m_inbox.append({header, std::move(payload), link});
+        m_inbox.append(item);
+        item.payload.clear(); // the inbox holds the only reference once the lock is released
     }
     QMetaObject::invokeMethod(this, "drainInbox", Qt::QueuedConnection);
 }
@@ -338,16 +352,26 @@ void MessageModel::drainInbox()
             qDebug() << "旧连接的数据, 忽略:" << item.link;
             continue;
         }
-        auto* bytes = reinterpret_cast<uint8_t*>(item.payload.data());
-        const auto size = uint16_t(item.payload.size());
-        const FrameReassembler::Header& h = item.header;
-        if (h.dataType == SystemData)
-            slot_SystemMessageResponse(ChannelId(h.channelId), bytes, size, int8_t(h.userId));
-        else if (h.dataType == OutputData)
-            slot_OutputMessageResponse(h.channelId, bytes, size);
-        else
-            slot_InputMessageResponse(h.channelId, bytes, size);
+        if (item.hasData)
+            storePayload(item);
+        if (item.batch != 0)
+            batchAnswered(item.batch);
     }
+}
+
+void MessageModel::storePayload(InboundPayload& item)
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(item.payload.data());
+    const auto size = uint16_t(item.payload.size());
+    const FrameReassembler::Header& h = item.header;
+    m_divertReply = item.diverted;
+    if (h.dataType == SystemData)
+        slot_SystemMessageResponse(ChannelId(h.channelId), bytes, size, int8_t(h.userId));
+    else if (h.dataType == OutputData)
+        slot_OutputMessageResponse(h.channelId, bytes, size);
+    else
+        slot_InputMessageResponse(h.channelId, bytes, size);
+    m_divertReply = false;
 }
 
 // A stopped model raises no link signal, whatever answer was still on its way.
@@ -584,6 +608,7 @@ void MessageModel::WriteAllSystemData()
 {
     emit sig_SystemData1ValueChange(&m_systemData);
     emit sig_SystemData2ValueChange(&m_systemData);
+    emit sig_SystemData4ValueChange(&m_systemData); // loudness and the groups, for the window
     emit sig_SystemData5ValueChange(&m_systemData);
     WriteSystemData1();
     writeSystemBlock(SystemData2Block, false);
@@ -652,7 +677,7 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* 
 {
     if (!acceptRecord("输出数据", channelId, data, size, sizeof(output)))
         return;
-    if (!m_storeToMap) {
+    if (!m_storeToMap || m_divertReply) {
         std::memcpy(&m_output, data, sizeof m_output);
         qCDebug(lcLinkFrames) << "output = &m_output";
         emit sig_ReceivedOutPutData(channelId, &m_output);
@@ -669,7 +694,7 @@ void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t* data, u
 {
     if (!acceptRecord("输入数据", channelId, data, size, sizeof(input)))
         return;
-    if (!m_storeToMap) {
+    if (!m_storeToMap || m_divertReply) {
         std::memcpy(&m_input, data, sizeof m_input);
         qCDebug(lcLinkFrames) << "input = &m_input";
         emit sig_ReceivedInPutData(channelId, &m_input);
@@ -919,4 +944,63 @@ int MessageModel::find_DirIndex_by_id(int id)
             return index;
     }
     return -1;
+}
+
+// ---- batches
+
+int MessageModel::beginBatch(bool divertReplies)
+{
+    m_openBatch = ++m_lastBatch;
+    m_divertBatch = divertReplies;
+    m_batches.insert(m_openBatch, Batch());
+    return m_openBatch;
+}
+
+void MessageModel::endBatch()
+{
+    const int batch = m_openBatch;
+    m_openBatch = 0;
+    if (!m_batches.contains(batch))
+        return;
+    m_batches[batch].closed = true;
+    if (m_batches[batch].queued == 0)
+        QMetaObject::invokeMethod(
+            this, [this, batch] { finishBatch(batch, false); }, Qt::QueuedConnection);
+}
+
+void MessageModel::batchAnswered(int batch)
+{
+    auto it = m_batches.find(batch);
+    if (it == m_batches.end())
+        return;
+    ++it->answered;
+    if (it->closed && it->answered >= it->queued)
+        finishBatch(batch, true);
+}
+
+void MessageModel::finishBatch(int batch, bool complete)
+{
+    if (m_batches.remove(batch) == 0)
+        return;
+    if (!complete)
+        qWarning() << "批量请求未完成:" << batch;
+    emit sig_BatchFinished(batch, complete);
+}
+
+// The link went: no batch will be answered any more.
+void MessageModel::failUnfinishedBatches()
+{
+    for (int batch : m_batches.keys())
+        finishBatch(batch, false);
+}
+
+// The queue drained. Answers are put into the inbox before their frame leaves the queue, so
+// once the inbox is emptied a closed batch without frames in the queue has lost some.
+void MessageModel::failDrainedBatches()
+{
+    drainInbox();
+    for (int batch : m_batches.keys()) {
+        if (m_batches.value(batch).closed && !m_queue.holdsBatch(batch))
+            finishBatch(batch, false);
+    }
 }

@@ -1,9 +1,14 @@
 #include "MessageQueue.h"
 
-void MessageQueue::append(const QByteArray& frame)
+#include <algorithm>
+
+void MessageQueue::append(const QByteArray& frame, int batch, bool diverted)
 {
+    Message message(frame);
+    message.batch = batch;
+    message.diverted = diverted;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_list.append(Message(frame));
+    m_list.append(message);
 }
 
 Message MessageQueue::front() const
@@ -45,6 +50,13 @@ bool MessageQueue::isEmpty() const
     return size() == 0;
 }
 
+bool MessageQueue::holdsBatch(int batch) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_list.begin(), m_list.end(),
+                       [batch](const Message& m) { return m.batch == batch; });
+}
+
 int MessageQueue::waiting(DataType dataType, uint8_t channel) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -72,7 +84,7 @@ void MessageQueue::removeMatching(uint8_t dataType, uint8_t channel, int piece)
     int counter = 0;
     for (auto it = m_list.begin(); it != m_list.end();) {
         const Message& m = *it;
-        const bool match = m.size > Frame::PieceOffset &&
+        const bool match = m.batch == 0 && m.size > Frame::PieceOffset &&
                            m.data[Frame::DataTypeOffset] == dataType &&
                            m.data[Frame::ChannelOffset] == channel &&
                            (piece < 0 || m.data[Frame::PieceOffset] == piece);

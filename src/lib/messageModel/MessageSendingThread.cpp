@@ -252,6 +252,12 @@ void MessageSendingThread::slot_ErrorResponse(FrameType frameType)
     m_answered.notify_all();
 }
 
+Message MessageSendingThread::inFlight()
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    return m_inFlight;
+}
+
 void MessageSendingThread::abandonInFlight()
 {
     std::lock_guard<std::mutex> lock(m_sendMutex);

@@ -19,6 +19,10 @@ struct Message
     QByteArray bytes;
     const uint8_t* data = nullptr;
     int size = 0;
+    // Frames of a batch (not 0) are never thinned; diverted ones have their replies kept
+    // from the live records.
+    int batch = 0;
+    bool diverted = false;
 };
 
 Q_DECLARE_METATYPE(Message)

@@ -79,6 +79,13 @@ public:
     // Position among the folders of "Files" of the folder that holds FileID id; -1 if none.
     int find_DirIndex_by_id(int id);
 
+    // Batches: the frames queued between beginBatch and endBatch are never thinned; with
+    // divertReplies their replies never reach the live records, even after the batch is
+    // given up. sig_BatchFinished tells whether every frame was answered; the batch fails
+    // when the queue drains first, the link stops or the device is lost.
+    int beginBatch(bool divertReplies = false);
+    void endBatch();
+
     QString m_mcuVersion;
     System m_systemData;
     QMap<uint8_t, output*> m_outputs; // channels 0..11, created at construction
@@ -123,6 +130,7 @@ signals:
     void sig_StartReadingSongs();
     void sig_MusicDirUpdate(QString DirName);
     void sig_MusicFileUpdate(int FileID, QString FileName, QString DirName);
+    void sig_BatchFinished(int batch, bool complete);
 
 public slots:
     void slot_Usbconnect(QString dev_str);
@@ -154,7 +162,6 @@ private:
     void handleLinkEvent(const LinkEvent& event);
     void linkOpened(const QString& devStr, int link);
     void linkClosed(int link);
-    void deliverPayload(const FrameReassembler::Header& header, QByteArray payload, int link);
     void checkIdentification(const uint8_t* data, uint16_t size);
     void readGroup(UserId g, bool withInputs, DataID piece);
     void writeSystemBlock(ChannelId block, bool thin);
@@ -171,7 +178,29 @@ private:
         FrameReassembler::Header header;
         QByteArray payload;
         int link; // the opening of the device it came from
+        bool hasData = true;
+        int batch = 0; // the batch of the frame this answers
+        bool diverted = false;
     };
+    struct Batch
+    {
+        int queued = 0;
+        int answered = 0;
+        bool closed = false;
+    };
+
+    void deliverPayload(InboundPayload item);
+    void storePayload(InboundPayload& item);
+    void batchAnswered(int batch);
+    void finishBatch(int batch, bool complete);
+    void failUnfinishedBatches();
+    void failDrainedBatches();
+
+    QMap<int, Batch> m_batches;
+    int m_openBatch = 0;
+    int m_lastBatch = 0;
+    bool m_divertBatch = false;
+    bool m_divertReply = false; // the reply being stored answers a diverted frame
 
     FrameReassembler m_reassembler; // m_payload, m_expectedLength, m_rxBuffer
     std::mutex m_rxMutex;           // the reassembler: USB thread and the disconnect reset

@@ -12,7 +12,7 @@
 class MessageQueue
 {
 public:
-    void append(const QByteArray& frame);
+    void append(const QByteArray& frame, int batch = 0, bool diverted = false);
     // A copy of the head entry; an empty entry (no data, size 0) when the queue is empty.
     Message front() const;
     void removeFirst();
@@ -23,9 +23,12 @@ public:
     bool isEmpty() const;
     // Frames waiting (in flight included) for this data type and channel or block.
     int waiting(DataType dataType, uint8_t channel) const;
+    // True while a frame of the batch waits or is in flight.
+    bool holdsBatch(int batch) const;
 
     // Thinning: of the waiting frames with this key, keeps the oldest (which may be in
-    // flight) and drops every second one after it. Output and input form.
+    // flight) and drops every second one after it; frames of a batch are left alone. Output
+    // and input form.
     void RemoveDuplicateMessages(DataType dataType, uint8_t channel, uint8_t piece);
     // System form: data type SystemData, the block id.
     void RemoveDuplicateMessages(ChannelId block);

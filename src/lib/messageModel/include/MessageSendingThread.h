@@ -25,6 +25,8 @@ public:
     void stopWork();
     // The link the head was written to is gone: stop waiting for its answer.
     void abandonInFlight();
+    // A copy of the frame written and not yet answered; an empty one when there is none.
+    Message inFlight();
 
     // Pause after each answered frame and on idle turns.
     std::atomic<int> m_sendIntervalMs{10};

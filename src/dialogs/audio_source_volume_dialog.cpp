@@ -1,0 +1,56 @@
+#include "audio_source_volume_dialog.h"
+
+#include "MessageModel.h"
+#include "ui_audio_source_volume_dialog.h"
+
+namespace {
+constexpr int Columns = 6;
+
+uint8_t* volumeField(MessageModel* model, int column)
+{
+    return &model->m_systemData.HighVOL + column;
+}
+} // namespace
+
+audio_source_volume_dialog::audio_source_volume_dialog(QFont& font, MessageModel* model,
+                                                       QWidget* parent)
+    : QDialog(parent), ui(new Ui::audio_source_volume_dialog), m_model(model), m_font(font)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("音源音量"));
+    m_spinBoxes = {ui->spinBox_1, ui->spinBox_2, ui->spinBox_3,
+                   ui->spinBox_4, ui->spinBox_5, ui->spinBox_6};
+    m_sliders = {ui->verticalSlider_1, ui->verticalSlider_2, ui->verticalSlider_3,
+                 ui->verticalSlider_4, ui->verticalSlider_5, ui->verticalSlider_6};
+    // Filled before anything is connected: a field above 100 shows 100 and writes nothing.
+    for (int k = 0; k < Columns; ++k) {
+        m_spinBoxes[k]->setFont(m_font);
+        m_spinBoxes[k]->setValue(*volumeField(m_model, k));
+        m_sliders[k]->setValue(*volumeField(m_model, k));
+    }
+    for (int k = 0; k < Columns; ++k) {
+        connect(m_sliders[k], &QSlider::valueChanged, this,
+                [this, k](int value) { onSourceVolumeChanged(k, value); });
+        connect(m_spinBoxes[k], QOverload<int>::of(&QSpinBox::valueChanged), m_sliders[k],
+                &QSlider::setValue);
+    }
+}
+
+audio_source_volume_dialog::~audio_source_volume_dialog()
+{
+    delete ui;
+}
+
+void audio_source_volume_dialog::onSourceVolumeChanged(int column, int value)
+{
+    if (column < 0 || column >= Columns)
+        return;
+    uint8_t* field = volumeField(m_model, column);
+    if (*field == value)
+        return;
+    *field = uint8_t(value);
+    m_spinBoxes[column]->setValue(value);
+    m_model->WriteSystemData3();
+}

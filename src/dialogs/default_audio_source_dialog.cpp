@@ -1,0 +1,37 @@
+#include "default_audio_source_dialog.h"
+
+#include "MessageModel.h"
+#include "ui_default_audio_source_dialog.h"
+
+default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageModel* model,
+                                                         QWidget* parent)
+    : QDialog(parent), ui(new Ui::default_audio_source_dialog), m_model(model), m_font(font)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("开机默认音源"));
+    ui->comboBox->setFont(m_font);
+    static const char* const items[] = {
+        QT_TR_NOOP("高电平"), QT_TR_NOOP("低电平"), QT_TR_NOOP("光纤"), QT_TR_NOOP("同轴"),
+        QT_TR_NOOP("播放器"), QT_TR_NOOP("OTG"),    QT_TR_NOOP("关闭")};
+    for (const char* item : items)
+        ui->comboBox->addIndexedItem(tr(item));
+    ui->comboBox->setCurrentOriginalIndex(0);
+    ui->comboBox->setCurrentOriginalIndex(m_model->m_systemData.Bootsource);
+    connect(ui->comboBox, &CustomComboBox::currentIndexChanged, this,
+            &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
+}
+
+default_audio_source_dialog::~default_audio_source_dialog()
+{
+    delete ui;
+}
+
+void default_audio_source_dialog::onComboBoxCurrentIndexChanged(int index)
+{
+    if (index < 0 || index == m_model->m_systemData.Bootsource)
+        return;
+    m_model->m_systemData.Bootsource = uint8_t(index);
+    m_model->WriteSystemData5();
+}

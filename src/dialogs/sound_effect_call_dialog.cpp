@@ -1,0 +1,177 @@
+#include "sound_effect_call_dialog.h"
+
+#include "CustomToolButton.h"
+#include "MessageModel.h"
+#include "UserGroupNameDialog.h"
+#include "UserProfile.h"
+#include "ui_sound_effect_call_dialog.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+
+sound_effect_call_dialog::sound_effect_call_dialog(MessageModel* model,
+                                                   CustomProgressDialog* progress, QWidget* parent)
+    : QDialog(parent), ui(new Ui::sound_effect_call_dialog), m_model(model),
+      m_progressDialog(progress), m_groups(this, model, progress)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("音效调用"));
+    ui->pushButton_12->setText(tr("导入"));
+    connect(ui->pushButton_12, &QPushButton::pressed, this,
+            &sound_effect_call_dialog::importFromComputer);
+    m_nameDialog = new UserGroupNameDialog();
+    m_groupButtons = m_groups.takeButtons(ui->groupBox);
+    for (int k = 1; k <= m_groupButtons.size(); ++k) {
+        CustomToolButton* button = m_groupButtons[k - 1];
+        m_groups.setMark(button, k == m_model->m_systemData.CEffect);
+        connect(button, &QAbstractButton::pressed, this,
+                &sound_effect_call_dialog::recallGroupFromDevice);
+        connect(button, &CustomToolButton::sig_readClicked, button, &QAbstractButton::pressed);
+        connect(button, &CustomToolButton::sig_writeClicked, this,
+                &sound_effect_call_dialog::saveGroupToDevice);
+        connect(button, &CustomToolButton::sig_deleteClicked, this,
+                &sound_effect_call_dialog::deleteGroupName);
+    }
+}
+
+sound_effect_call_dialog::~sound_effect_call_dialog()
+{
+    delete m_nameDialog;
+    delete ui;
+}
+
+void sound_effect_call_dialog::UpdateData()
+{
+    for (int g = 1; g <= m_groupButtons.size(); ++g)
+        qDebug() << "str:" << m_groups.groupName(g);
+    m_groups.updateNames();
+}
+
+void sound_effect_call_dialog::recallGroupFromDevice()
+{
+    m_groups.recallGroup(qobject_cast<QAbstractButton*>(sender()));
+}
+
+void sound_effect_call_dialog::saveGroupToDevice()
+{
+    m_groups.saveGroup(qobject_cast<QAbstractButton*>(sender()), m_nameDialog);
+}
+
+void sound_effect_call_dialog::deleteGroupName()
+{
+    m_groups.deleteGroup(qobject_cast<QAbstractButton*>(sender()));
+}
+
+void sound_effect_call_dialog::importFromComputer()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("选择文件"), UserProfile::desktopFolder(), tr("DSP 文件 (*.dspSingle *.dspAll)"));
+    if (path.isEmpty())
+        return;
+    const PresetKind kind = PresetFile::kindOf(path);
+    if (kind == PresetKind::Single)
+        importDspSingleFromFile(path);
+    else if (kind == PresetKind::All)
+        importDspAllFromFile(path);
+}
+
+bool sound_effect_call_dialog::FileReadJsonString(const QString& path, QByteArray* text)
+{
+    QString error;
+    if (PresetFile::read(path, text, &error)) {
+        qDebug() << "从文件读取JSON数据已完成：" << path;
+        return true;
+    }
+    qWarning() << "无法打开文件：" << path << error;
+    if (QFileInfo(path).size() > PresetFile::SizeCap)
+        SoundEffectGroups::warn(QStringLiteral("Prompt"), tr("文件过大，未导入。"));
+    else
+        SoundEffectGroups::warn(QStringLiteral("Prompt"),
+                                QStringLiteral("Unable to read file or file is empty"));
+    return false;
+}
+
+bool sound_effect_call_dialog::stageImport(const QString& path, PresetKind kind,
+                                           PresetRecords* records)
+{
+    QByteArray text;
+    if (!FileReadJsonString(path, &text))
+        return false;
+    QString fault;
+    const ImportStatus status =
+        kind == PresetKind::Single
+            ? PresetFile::importSingle(text, records, &fault)
+            : PresetFile::importAll(text, records, m_model->m_ampPasswordRequired != 0, &fault);
+    if (status == ImportStatus::NotAnObject) {
+        SoundEffectGroups::warn(QStringLiteral("Prompt"), QStringLiteral("Parsing failed"));
+        return false;
+    }
+    if (status == ImportStatus::Refused) {
+        SoundEffectGroups::warn(QStringLiteral("Prompt"), tr("文件有误，未导入：%1").arg(fault));
+        return false;
+    }
+    return true;
+}
+
+void sound_effect_call_dialog::importDspSingleFromFile(const QString& path)
+{
+    PresetRecords records = m_groups.records();
+    if (!stageImport(path, PresetKind::Single, &records))
+        return;
+    m_groups.storeRecords(records, PresetKind::Single);
+    const auto queue = [this] { m_groups.queueMuted([this] { m_model->WriteAllOutputData(); }); };
+    if (!m_model->m_running) {
+        queue(); // the window takes the outputs; the closed link drops the frames
+        qDebug() << "导入单组完成";
+        return;
+    }
+    m_groups.runBatch(tr("导入"), false, queue, [](bool complete) {
+        if (complete)
+            qDebug() << "导入单组完成";
+    });
+}
+
+void sound_effect_call_dialog::importDspAllFromFile(const QString& path)
+{
+    if (!m_model->m_running) {
+        SoundEffectGroups::warn(tr("提示"), SoundEffectGroups::notConnected());
+        return;
+    }
+    PresetRecords records = m_groups.records();
+    if (!stageImport(path, PresetKind::All, &records))
+        return;
+    m_groups.storeRecords(records, PresetKind::All);
+    m_groups.runBatch(
+        tr("导入"), false, [this, &records] { queueAllImport(records); },
+        [this](bool complete) {
+            m_groups.updateNames();
+            if (complete)
+                qDebug() << "导入整机数据完成";
+        });
+}
+
+// The inputs are written too, so that the device holds what the records hold.
+void sound_effect_call_dialog::queueAllImport(const PresetRecords& records)
+{
+    m_groups.queueMuted([this, &records] {
+        m_model->WriteAllSystemData();
+        m_model->WriteAllOutputData();
+        for (auto it = records.inputs.begin(); it != records.inputs.end(); ++it) {
+            const input* rec = m_model->m_inputs.value(it.key());
+            if (!rec)
+                continue;
+            m_model->WriteInputData(ChannelId(it.key()), DataID(0),
+                                    reinterpret_cast<const uint8_t*>(rec), sizeof(input));
+            m_model->NotifyInputChanged(it.key());
+        }
+        for (int g = 1; g <= RecordLayout::GroupCount; ++g) {
+            m_model->WriteUserGroupName(UserId(g), m_model->m_systemData.UserGropName[g - 1]);
+            const QVector<output> group(std::begin(records.groups[g - 1]),
+                                        std::end(records.groups[g - 1]));
+            m_model->WriteUserGroupOutputs(UserId(g), group);
+        }
+    });
+}

@@ -1,0 +1,422 @@
+#include "PresetJson.h"
+
+#include <QVector>
+#include <cmath>
+
+const QString g_outputReservedKey = QStringLiteral("reserved");
+
+namespace {
+// One scalar field: its key, where it lies in the record, its width and its range.
+struct Field
+{
+    QString key;
+    size_t offset;
+    int bytes;
+    qint64 min;
+    qint64 max;
+};
+
+constexpr qint64 Byte = 0xFF;
+constexpr qint64 Word = 0xFFFF;
+constexpr qint64 MinFrequency = 20;
+constexpr qint64 MaxFrequency = 20000;
+constexpr qint64 MinQCode = 4;
+constexpr qint64 MaxQCode = 295;
+constexpr qint64 MaxSlope = 8;
+constexpr qint64 MaxFilterType = 2;
+constexpr qint64 MaxLevel = 100;
+constexpr int NameBytes = 8;
+
+Field field(const char* key, size_t offset, int bytes, qint64 min = 0, qint64 max = -1)
+{
+    return {QString::fromLatin1(key), offset, bytes, min,
+            max < 0 ? (bytes == 1 ? Byte : Word) : max};
+}
+
+// Key and field as numbered rows: "IN1Vol" .. "IN24Vol", "out1Spktype" .. "out12Spktype".
+void numbered(QVector<Field>* fields, const char* prefix, const char* suffix, size_t offset,
+              int count, qint64 max)
+{
+    for (int i = 0; i < count; ++i)
+        fields->append(
+            {QString::fromLatin1(prefix) + QString::number(i + 1) + QString::fromLatin1(suffix),
+             offset + size_t(i), 1, 0, max});
+}
+
+const QVector<Field>& bandFields()
+{
+    static const QVector<Field> fields = {
+        field("freq", offsetof(EqBand, freq), 2, MinFrequency, MaxFrequency),
+        field("level", offsetof(EqBand, level), 2, 400, 800),
+        field("bw", offsetof(EqBand, bw), 2, MinQCode, MaxQCode),
+        field("shfDb", offsetof(EqBand, shfDb), 1),
+        field("type", offsetof(EqBand, type), 1),
+    };
+    return fields;
+}
+
+const QVector<Field>& outputFields()
+{
+    static const QVector<Field> fields = [] {
+        QVector<Field> f = {
+            field("mute", offsetof(output, mute), 1),
+            field("polar", offsetof(output, polar), 1),
+            field("gain", offsetof(output, gain), 2, 0, 600),
+            field("delay", offsetof(output, delay), 2, 0, 960),
+            field("polarS", offsetof(output, polarS), 2),
+            field("hFreq", offsetof(output, hFreq), 2, MinFrequency, MaxFrequency),
+            field("hFilter", offsetof(output, hFilter), 1, 0, MaxFilterType),
+            field("hLevel", offsetof(output, hLevel), 1, 0, MaxSlope),
+            field("lFreq", offsetof(output, lFreq), 2, MinFrequency, MaxFrequency),
+            field("lFilter", offsetof(output, lFilter), 1, 0, MaxFilterType),
+            field("lLevel", offsetof(output, lLevel), 1, 0, MaxSlope),
+        };
+        numbered(&f, "IN", "Vol", offsetof(output, INVol), 24, MaxLevel);
+        f << field("AllPassType", offsetof(output, AllPassType), 1)
+          << field("AllPassQ", offsetof(output, AllPassQ), 2, MinQCode, MaxQCode)
+          << field("AllPassHz", offsetof(output, AllPassHz), 2, MinFrequency, MaxFrequency);
+        return f;
+    }();
+    return fields;
+}
+
+const QVector<Field>& inputFields()
+{
+    static const QVector<Field> fields = {
+        field("feedback", offsetof(input, feedback), 1),
+        field("polar", offsetof(input, polar), 1),
+        field("mode", offsetof(input, mode), 1),
+        field("mute", offsetof(input, mute), 1),
+        field("delay", offsetof(input, delay), 2, 0, 480),
+        field("valume", offsetof(input, valume), 2, 0, 5),
+        field("hFreq", offsetof(input, hFreq), 2, MinFrequency, MaxFrequency),
+        field("hFilter", offsetof(input, hFilter), 1, 0, MaxFilterType),
+        field("hLevel", offsetof(input, hLevel), 1, 0, MaxSlope),
+        field("lFreq", offsetof(input, lFreq), 2, MinFrequency, MaxFrequency),
+        field("lFilter", offsetof(input, lFilter), 1, 0, MaxFilterType),
+        field("lLevel", offsetof(input, lLevel), 1, 0, MaxSlope),
+    };
+    return fields;
+}
+
+const QVector<Field>& systemFields()
+{
+    static const QVector<Field> fields = [] {
+        QVector<Field> f = {
+            field("inputSource", offsetof(System, inputSource), 1),
+            field("RemoutTimer", offsetof(System, RemoutTimer), 1),
+            field("mainVol", offsetof(System, main_vol), 2, 0, 132),
+            field("IsAPEn", offsetof(System, IsAPEn), 1),
+            field("MainvolMuteFlg", offsetof(System, MainvolMuteFlg), 1),
+            field("IsAutoBT", offsetof(System, IsAutoBT), 1),
+            field("Ismixer", offsetof(System, Ismixer), 1),
+        };
+        numbered(&f, "out", "Spktype", offsetof(System, outSpktype), 12, 28);
+        f << field("DynamicEQHolder", offsetof(System, DynamicEQHolder), 2)
+          << field("DynamicEQQ", offsetof(System, DynamicEQQ), 2)
+          << field("DynamicEQHz", offsetof(System, DynamicEQHz), 2)
+          << field("DynamicEQdb", offsetof(System, DynamicEQdb), 2);
+        const char* volumes[] = {"HighVOL", "AUXVOL", "BTVOL", "CoaxialVOL", "PlayerVOL", "USBVOL"};
+        for (size_t i = 0; i < 6; ++i)
+            f << field(volumes[i], offsetof(System, HighVOL) + i, 1, 0, MaxLevel);
+        const char* bytes[] = {"Brightness", "Spectrum", "Playbackmode", "Shutdowndelay",
+                               "Waitmode",   "Noise",    "language",     "Reverse",
+                               "CEffect",    "SEffect",  "Autosource",   "attenuation",
+                               "Bootsource", "Sourbit"};
+        for (size_t i = 0; i < sizeof bytes / sizeof bytes[0]; ++i)
+            f << field(bytes[i], offsetof(System, Brightness) + i, 1);
+        return f;
+    }();
+    return fields;
+}
+
+qint64 load(const void* record, const Field& f)
+{
+    const auto* at = static_cast<const uint8_t*>(record) + f.offset;
+    return f.bytes == 1 ? qint64(at[0]) : qint64(at[0] | at[1] << 8);
+}
+
+void store(void* record, const Field& f, qint64 value)
+{
+    auto* at = static_cast<uint8_t*>(record) + f.offset;
+    at[0] = uint8_t(value & 0xFF);
+    if (f.bytes == 2)
+        at[1] = uint8_t(value >> 8 & 0xFF);
+}
+
+void writeFields(QJsonObject* object, const void* record, const QVector<Field>& fields)
+{
+    for (const Field& f : fields)
+        object->insert(f.key, load(record, f));
+}
+
+QJsonArray bytesToJson(const uint8_t* bytes, int count)
+{
+    QJsonArray array;
+    for (int i = 0; i < count; ++i)
+        array.append(int(bytes[i]));
+    return array;
+}
+
+QString child(const QString& path, const QString& key)
+{
+    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+QString element(const QString& path, int index)
+{
+    return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+bool readFields(void* record, const QJsonObject& object, const QVector<Field>& fields,
+                const QString& path, PresetFault* fault)
+{
+    for (const Field& f : fields) {
+        const QJsonValue value = findJsonValue(object, f.key);
+        qint64 number = 0;
+        if (!jsonInt(value, f.min, f.max, &number))
+            return fault->fail(child(path, f.key), value);
+        store(record, f, number);
+    }
+    return true;
+}
+
+// An array of exactly count elements.
+bool sizedArray(const QJsonValue& value, int count, const QString& path, PresetFault* fault)
+{
+    if (!value.isArray())
+        return fault->fail(path, value);
+    if (value.toArray().size() != count)
+        return fault->fail(
+            path, QStringLiteral("%1 elements, not %2").arg(value.toArray().size()).arg(count));
+    return true;
+}
+
+bool readBytes(uint8_t* bytes, const QJsonValue& value, int count, const QString& path,
+               PresetFault* fault)
+{
+    if (!sizedArray(value, count, path, fault))
+        return false;
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < count; ++i) {
+        qint64 number = 0;
+        if (!jsonInt(array.at(i), 0, Byte, &number))
+            return fault->fail(element(path, i), array.at(i));
+        bytes[i] = uint8_t(number);
+    }
+    return true;
+}
+
+bool readObject(const QJsonValue& value, const QString& path, QJsonObject* object,
+                PresetFault* fault)
+{
+    if (!value.isObject())
+        return fault->fail(path, value);
+    *object = value.toObject();
+    return true;
+}
+
+bool readBands(EqBand* bands, int count, const QJsonObject& object, const QString& path,
+               PresetFault* fault)
+{
+    const QString eqPath = child(path, QStringLiteral("EQ"));
+    const QJsonValue eq = findJsonValue(object, QStringLiteral("EQ"));
+    if (!sizedArray(eq, count, eqPath, fault))
+        return false;
+    const QJsonArray array = eq.toArray();
+    for (int i = 0; i < count; ++i) {
+        QJsonObject band;
+        if (!readObject(array.at(i), element(eqPath, i), &band, fault) ||
+            !readFields(&bands[i], band, bandFields(), element(eqPath, i), fault))
+            return false;
+    }
+    return true;
+}
+
+QJsonArray bandsToJson(const EqBand* bands, int count)
+{
+    QJsonArray array;
+    for (int i = 0; i < count; ++i)
+        array.append(eqBandToJson(bands[i]));
+    return array;
+}
+} // namespace
+
+QString PresetFault::text() const
+{
+    return failed() ? m_path + QStringLiteral(": ") + m_value : QString();
+}
+
+bool PresetFault::fail(const QString& path, const QJsonValue& value)
+{
+    QString shown;
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+        shown = QStringLiteral("absent");
+        break;
+    case QJsonValue::Null:
+        shown = QStringLiteral("null");
+        break;
+    case QJsonValue::Bool:
+        shown = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case QJsonValue::Double:
+        shown = QString::number(value.toDouble(), 'g', 17);
+        break;
+    case QJsonValue::String:
+        shown = QLatin1Char('"') + value.toString().left(40) + QLatin1Char('"');
+        break;
+    case QJsonValue::Array:
+        shown = QStringLiteral("an array");
+        break;
+    case QJsonValue::Object:
+        shown = QStringLiteral("an object");
+        break;
+    }
+    return fail(path, shown);
+}
+
+bool PresetFault::fail(const QString& path, const QString& what)
+{
+    if (!failed()) {
+        m_path = path.isEmpty() ? QStringLiteral("(file)") : path;
+        m_value = what;
+    }
+    return false;
+}
+
+QJsonObject eqBandToJson(const EqBand& band)
+{
+    QJsonObject object;
+    writeFields(&object, &band, bandFields());
+    return object;
+}
+
+QJsonObject inputToJson(const input* record)
+{
+    QJsonObject object;
+    if (!record)
+        return object;
+    object.insert(QStringLiteral("EQ"), bandsToJson(record->EQ, 7));
+    writeFields(&object, record, inputFields());
+    object.insert(QStringLiteral("name"), bytesToJson(record->name, NameBytes));
+    return object;
+}
+
+QJsonObject outputToJson(const output* record)
+{
+    QJsonObject object;
+    if (!record)
+        return object;
+    object.insert(QStringLiteral("EQ"), bandsToJson(record->EQ, 31));
+    writeFields(&object, record, outputFields());
+    object.insert(g_outputReservedKey, bytesToJson(record->reserved, 3));
+    return object;
+}
+
+QJsonObject systemToJson(const System* record)
+{
+    QJsonObject object;
+    if (!record)
+        return object;
+    writeFields(&object, record, systemFields());
+    object.insert(QStringLiteral("Pawss"), 0);
+    QJsonArray names;
+    for (int g = 0; g < RecordLayout::GroupCount; ++g)
+        names.append(
+            QJsonObject{{QStringLiteral("name"),
+                         bytesToJson(record->UserGropName[g], RecordLayout::GroupNameSize)}});
+    object.insert(QStringLiteral("UserGropName"), names);
+    return object;
+}
+
+QJsonValue findJsonValue(const QJsonObject& object, const QString& key)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+bool jsonInt(const QJsonValue& value, qint64 min, qint64 max, qint64* result)
+{
+    if (!value.isDouble())
+        return false;
+    const double cut = std::trunc(value.toDouble());
+    if (!std::isfinite(cut) || cut < double(min) || cut > double(max))
+        return false;
+    *result = qint64(cut);
+    return true;
+}
+
+QJsonArray jsonArray(const QJsonObject& object, const QString& key)
+{
+    return findJsonValue(object, key).toArray();
+}
+
+QJsonObject jsonObject(const QJsonObject& object, const QString& key)
+{
+    return findJsonValue(object, key).toObject();
+}
+
+bool readOutputJson(output* record, const QJsonObject& object, const QString& path,
+                    PresetFault* fault)
+{
+    if (!record)
+        return true;
+    if (!readBands(record->EQ, 31, object, path, fault) ||
+        !readFields(record, object, outputFields(), path, fault))
+        return false;
+    const QJsonValue reserved = findJsonValue(object, g_outputReservedKey);
+    return reserved.isUndefined() ||
+           readBytes(record->reserved, reserved, 3, child(path, g_outputReservedKey), fault);
+}
+
+bool readInputJson(input* record, const QJsonObject& object, const QString& path,
+                   PresetFault* fault)
+{
+    if (!record)
+        return true;
+    return readBands(record->EQ, 7, object, path, fault) &&
+           readFields(record, object, inputFields(), path, fault) &&
+           readBytes(record->name, findJsonValue(object, QStringLiteral("name")), NameBytes,
+                     child(path, QStringLiteral("name")), fault);
+}
+
+bool readSystemJson(System* record, const QJsonObject& object, const QString& path,
+                    PresetFault* fault)
+{
+    if (!record)
+        return true;
+    if (!readFields(record, object, systemFields(), path, fault))
+        return false;
+    const QString namesPath = child(path, QStringLiteral("UserGropName"));
+    const QJsonValue names = findJsonValue(object, QStringLiteral("UserGropName"));
+    if (!sizedArray(names, RecordLayout::GroupCount, namesPath, fault))
+        return false;
+    for (int g = 0; g < RecordLayout::GroupCount; ++g) {
+        QJsonObject entry;
+        const QString entryPath = element(namesPath, g);
+        if (!readObject(names.toArray().at(g), entryPath, &entry, fault) ||
+            !readBytes(record->UserGropName[g], entry.value(QStringLiteral("name")),
+                       RecordLayout::GroupNameSize, child(entryPath, QStringLiteral("name")),
+                       fault))
+            return false;
+    }
+    return true;
+}
+
+bool applyOutputsJson(output* records, const QJsonValue& array, const QString& path,
+                      PresetFault* fault)
+{
+    if (!sizedArray(array, RecordLayout::ChannelCount, path, fault))
+        return false;
+    for (int ch = 0; ch < RecordLayout::ChannelCount; ++ch) {
+        QJsonObject object;
+        if (!readObject(array.toArray().at(ch), element(path, ch), &object, fault) ||
+            !readOutputJson(&records[ch], object, element(path, ch), fault))
+            return false;
+    }
+    return true;
+}

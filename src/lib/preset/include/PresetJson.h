@@ -1,0 +1,60 @@
+#ifndef PRESETJSON_H
+#define PRESETJSON_H
+
+#include "DeviceRecords.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Converters between the device records and the objects of the preset files. Writing sets
+// every key of a record from its field as an integer. Reading is strict: every key must be
+// present and hold a number that, cut toward zero, lies in the field's range; the first
+// fault is kept in a PresetFault and stops the reading. Keys are found ignoring letter case.
+class PresetFault
+{
+public:
+    bool failed() const { return !m_path.isEmpty(); }
+    // "<key path>: <value>"; empty while nothing failed.
+    QString text() const;
+    // Keeps the first fault only; false, so that readers can return it.
+    bool fail(const QString& path, const QJsonValue& value);
+    bool fail(const QString& path, const QString& what);
+
+private:
+    QString m_path;
+    QString m_value;
+};
+
+// Key of the three unnamed bytes of an output record; other readers ignore it.
+extern const QString g_outputReservedKey;
+
+QJsonObject eqBandToJson(const EqBand& band);
+QJsonObject inputToJson(const input* record);
+QJsonObject outputToJson(const output* record);
+QJsonObject systemToJson(const System* record);
+
+// The value of the first key equal to key ignoring letter case; Undefined when none is.
+QJsonValue findJsonValue(const QJsonObject& object, const QString& key);
+// A number within min..max once cut toward zero.
+bool jsonInt(const QJsonValue& value, qint64 min, qint64 max, qint64* result);
+// The value when it is an array or an object; an empty one otherwise.
+QJsonArray jsonArray(const QJsonObject& object, const QString& key);
+QJsonObject jsonObject(const QJsonObject& object, const QString& key);
+
+// Each fills the record from the object, or fails on the first fault; path names the object
+// in the fault's text. The record may be partly written when reading fails.
+bool readOutputJson(output* record, const QJsonObject& object, const QString& path,
+                    PresetFault* fault);
+bool readInputJson(input* record, const QJsonObject& object, const QString& path,
+                   PresetFault* fault);
+// Pawss is neither read nor checked: the record keeps its lock number.
+bool readSystemJson(System* record, const QJsonObject& object, const QString& path,
+                    PresetFault* fault);
+
+// An array of exactly 12 output objects into records[0..11].
+bool applyOutputsJson(output* records, const QJsonValue& array, const QString& path,
+                      PresetFault* fault);
+
+#endif // PRESETJSON_H

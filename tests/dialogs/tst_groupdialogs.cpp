@@ -1,0 +1,524 @@
+#include "CustomProgressDialog.h"
+#include "CustomToolButton.h"
+#include "GroupDialogFixture.h"
+#include "PresetCorpus.h"
+#include "sound_effect_call_dialog.h"
+#include "sound_effect_save_dialog.h"
+#include "ui_sound_effect_save_dialog.h"
+
+#include "UserProfile.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace grouptest;
+using Fault = emu::EmulatedProcessor::Fault;
+
+// The two group dialogs end to end: the frames each action writes, what the device and the
+// records hold afterwards, and what a cut-short batch tells.
+class tst_GroupDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void namesAndMarks();
+    void nameDialog();
+    void contextMenu();
+    void saveToGroup();
+    void recall();
+    void secondRecallKeepsItsMute();
+    void recallCutShort_data();
+    void recallCutShort();
+    void deleteGroup();
+    void offlineRefusals();
+    void singleFileRoundTrip();
+    void allFileRoundTrip();
+    void exportCutShort_data();
+    void exportCutShort();
+    void exportAbandonedByClosing();
+    void importCutShort_data();
+    void importCutShort();
+    void malformedFilesChangeNothing();
+    void fileDialogsStartOnDesktop();
+
+private:
+    void connectAndHold(int seed = 1);
+    // Waits for the batch's progress to finish and the queue to drain.
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return m_model->m_queue.isEmpty(); }, 30000);
+    }
+    QStringList expectedMuted(const QStringList& inner) const;
+
+    MessageModel* m_model = nullptr;
+    CustomProgressDialog* m_progress = nullptr;
+    PresetRecords m_held;
+};
+
+void tst_GroupDialogs::init()
+{
+    device().reset();
+    m_model = new MessageModel(QStringLiteral("DSP-ZQV-12-V1.0."));
+    m_progress = new CustomProgressDialog(QStringLiteral("正在处理"), 0, 100);
+    connect(m_model, &MessageModel::sig_TaskProgress, m_progress,
+            &CustomProgressDialog::slot_taskProgress);
+}
+
+void tst_GroupDialogs::cleanup()
+{
+    takeWarnings();
+    delete m_model;
+    delete m_progress;
+    m_model = nullptr;
+}
+
+void tst_GroupDialogs::connectAndHold(int seed)
+{
+    QVERIFY(linktest::connectModel(*m_model));
+    linktest::quietPolls(*m_model);
+    QTRY_VERIFY(m_model->m_queue.isEmpty());
+    m_held = presettest::distinctRecords(seed);
+    holdOnBoth(*m_model, m_held);
+    device().clearLog();
+}
+
+QStringList tst_GroupDialogs::expectedMuted(const QStringList& inner) const
+{
+    const QString block144 = frame(0xB3, 0, 4, 0x90, 0, 8);
+    return QStringList{block144} + inner + QStringList{block144};
+}
+
+void tst_GroupDialogs::namesAndMarks()
+{
+    System& s = m_model->m_systemData;
+    const char name[] = {'A', 'b', 0, 'c', 'D'};
+    std::memcpy(s.UserGropName[1], name, sizeof name);
+    s.CEffect = 4;
+    s.SEffect = 0;
+    sound_effect_call_dialog call(m_model, m_progress);
+    call.UpdateData();
+    QCOMPARE(call.m_groupButtons.size(), 6);
+    QCOMPARE(call.m_groupButtons[1]->text(), QStringLiteral("AbcD"));
+    QCOMPARE(call.m_groupButtons[0]->text(), QStringLiteral("音效1"));
+    QCOMPARE(call.m_groupButtons[5]->property("id").toString(), QStringLiteral("6"));
+    for (int k = 0; k < 6; ++k)
+        QCOMPARE(call.m_groupButtons[k]->property("type").toString(),
+                 k == 3 ? QStringLiteral("selected") : QString());
+    sound_effect_save_dialog save(m_model, m_progress);
+    for (CustomToolButton* b : save.m_groupButtons)
+        QCOMPARE(b->property("type").toString(), QString());
+    QVERIFY(save.ui->singleCheckBox->isChecked());
+    save.ui->AllcheckBox->click();
+    QVERIFY(!save.ui->singleCheckBox->isChecked());
+}
+
+void tst_GroupDialogs::nameDialog()
+{
+    UserGroupNameDialog dialog;
+    answerName(QStringLiteral("Bass1"));
+    QCOMPARE(dialog.ask(QStringLiteral("音效2")), QStringLiteral("Bass1"));
+
+    // Escape, the close button, Cancel and an emptied line all give no name, also after a
+    // confirmed run.
+    const std::function<void(UserGroupNameDialog*)> endings[] = {
+        [](UserGroupNameDialog* d) { QTest::keyClick(d, Qt::Key_Escape); },
+        [](UserGroupNameDialog* d) { d->close(); },
+        [](UserGroupNameDialog* d) { d->ui->pushButtonCancel->click(); },
+        [](UserGroupNameDialog* d) {
+            d->ui->lineEdit->clear();
+            d->ui->pushButtonOk->click();
+        },
+    };
+    for (const auto& end : endings) {
+        whenModal<UserGroupNameDialog>(end);
+        QCOMPARE(dialog.ask(QStringLiteral("Bass1")), QString());
+        QCOMPARE(dialog.name(), QString());
+    }
+
+    // At most six letters, digits or Han characters; a proposal outside that is still shown.
+    dialog.setName(QStringLiteral("a-b c!"));
+    QCOMPARE(dialog.ui->lineEdit->text(), QStringLiteral("a-b c!"));
+    dialog.ui->lineEdit->clear();
+    QTest::keyClicks(dialog.ui->lineEdit, QStringLiteral("ab-c 1"));
+    for (const QString& han : {QStringLiteral("低"), QStringLiteral("音")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, han);
+        QApplication::sendEvent(dialog.ui->lineEdit, &press);
+    }
+    QTest::keyClicks(dialog.ui->lineEdit, QStringLiteral("xyz"));
+    QCOMPARE(dialog.ui->lineEdit->text(), QStringLiteral("abc1低音"));
+}
+
+void tst_GroupDialogs::contextMenu()
+{
+    CustomToolButton button;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (QMenu* menu = button.findChild<QMenu*>()) {
+            for (QAction* a : menu->actions())
+                shown << a->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(&button, &event);
+    QCOMPARE(shown, (QStringList{"删除音效", "读取音效", "写入音效"}));
+}
+
+void tst_GroupDialogs::saveToGroup()
+{
+    connectAndHold();
+    sound_effect_save_dialog dialog(m_model, m_progress);
+    answerName(QStringLiteral("Road"));
+    dialog.m_groupButtons[2]->click();
+    QVERIFY(settled());
+    QStringList expected{frame(0xB3, 3, 4, 0x86, 0, 16)};
+    for (int ch = 0; ch < 12; ++ch)
+        expected << frame(0xB3, 3, 3, ch, 0, 296);
+    expected << frame(0xB3, 0, 4, 0x96, 0, 8);
+    QCOMPARE(frameList(), expected);
+    for (int ch = 0; ch < 12; ++ch)
+        QCOMPARE(device().outputRecord(ch, 3), bytesOf(&m_held.outputs[ch], sizeof(output)));
+    QCOMPARE(device().groupName(3), QByteArray("Road").leftJustified(16, '\0'));
+    QCOMPARE(int(m_model->m_systemData.SEffect), 3);
+    QCOMPARE(int(uint8_t(device().systemImage().at(47))), 3);
+    QCOMPARE(dialog.m_groupButtons[2]->text(), QStringLiteral("Road"));
+    QTRY_COMPARE(dialog.m_groupButtons[2]->property("type").toString(), QStringLiteral("selected"));
+    QVERIFY(takeWarnings().isEmpty());
+
+    // Cancelling the name sends nothing.
+    device().clearLog();
+    whenModal<UserGroupNameDialog>(
+        [](UserGroupNameDialog* d) { d->ui->pushButtonCancel->click(); });
+    dialog.m_groupButtons[4]->click();
+    QTest::qWait(50);
+    QVERIFY(device().receivedFrames().isEmpty());
+}
+
+void tst_GroupDialogs::recall()
+{
+    connectAndHold();
+    m_model->m_systemData.CEffect = 1;
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    QSignalSpy shown(m_model, &MessageModel::sig_OutputData1ValueChange);
+    dialog.m_groupButtons[4]->click();
+    QVERIFY(settled());
+    QStringList inner;
+    for (int ch = 0; ch < 12; ++ch)
+        inner << frame(0xB4, 5, 3, ch, 0, 0);
+    inner << frame(0xB3, 0, 4, 0x96, 0, 8);
+    QCOMPARE(frameList(), expectedMuted(inner));
+    QCOMPARE(shown.size(), 12);
+    for (int ch = 0; ch < 12; ++ch)
+        QCOMPARE(bytesOf(m_model->m_outputs.value(uint8_t(ch)), sizeof(output)),
+                 bytesOf(&m_held.groups[4][ch], sizeof(output)));
+    QCOMPARE(int(uint8_t(device().systemImage().at(5))), int(m_held.system.MainvolMuteFlg));
+    // Every mark is cleared first; the recalled group's button gets it once done.
+    QTRY_COMPARE(dialog.m_groupButtons[4]->property("type").toString(), QStringLiteral("selected"));
+    QCOMPARE(dialog.m_groupButtons[0]->property("type").toString(), QString());
+    QVERIFY(takeWarnings().isEmpty());
+}
+
+void tst_GroupDialogs::secondRecallKeepsItsMute()
+{
+    connectAndHold();
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    dialog.m_groupButtons[1]->click();
+    dialog.m_groupButtons[2]->click(); // while the first still drains
+    QVERIFY(settled());
+    QCOMPARE(linktest::framesOf(0xB3, 4, 0x90), 4);
+    QCOMPARE(frameList().size(), 30);
+    for (int ch = 0; ch < 12; ++ch)
+        QCOMPARE(bytesOf(m_model->m_outputs.value(uint8_t(ch)), sizeof(output)),
+                 bytesOf(&m_held.groups[2][ch], sizeof(output)));
+    QTRY_COMPARE(dialog.m_groupButtons[2]->property("type").toString(), QStringLiteral("selected"));
+    QCOMPARE(dialog.m_groupButtons[1]->property("type").toString(), QString());
+}
+
+void tst_GroupDialogs::recallCutShort_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::newRow("removed at the mute") << 1;
+    QTest::newRow("removed at channel 5") << 7;
+    QTest::newRow("removed at the restore") << 15;
+}
+
+void tst_GroupDialogs::recallCutShort()
+{
+    QFETCH(int, k);
+    connectAndHold();
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    device().armFault(Fault::Remove, k);
+    dialog.m_groupButtons[1]->click();
+    QTRY_VERIFY_WITH_TIMEOUT(warningsShown() > 0, 15000);
+    QCOMPARE(takeWarnings().size(), 1);
+    for (CustomToolButton* b : dialog.m_groupButtons)
+        QCOMPARE(b->property("type").toString(), QString());
+    QVERIFY(m_model->m_storeToMap);
+    QVERIFY(!m_progress->isVisible());
+}
+
+void tst_GroupDialogs::deleteGroup()
+{
+    connectAndHold();
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    dialog.UpdateData();
+    answerQuestion(QStringLiteral("取消"));
+    dialog.m_groupButtons[1]->m_deleteAction->trigger();
+    QTest::qWait(50);
+    QVERIFY(device().receivedFrames().isEmpty());
+    QCOMPARE(dialog.m_groupButtons[1]->text(),
+             QString::fromLatin1(reinterpret_cast<const char*>(m_held.system.UserGropName[1])));
+
+    answerQuestion(QStringLiteral("确认"));
+    dialog.m_groupButtons[1]->m_deleteAction->trigger();
+    QVERIFY(settled());
+    QCOMPARE(frameList(), QStringList{frame(0xB3, 2, 4, 0x86, 0, 16)});
+    QCOMPARE(device().groupName(2), QByteArray(16, '\0'));
+    QCOMPARE(dialog.m_groupButtons[1]->text(), QStringLiteral("音效2"));
+    QCOMPARE(device().outputRecord(3, 2), bytesOf(&m_held.groups[1][3], sizeof(output)));
+}
+
+void tst_GroupDialogs::offlineRefusals()
+{
+    const PresetRecords before = presettest::distinctRecords(3);
+    holdOnBoth(*m_model, before);
+    sound_effect_save_dialog save(m_model, m_progress);
+    sound_effect_call_dialog call(m_model, m_progress);
+    QFile file("all.dspAll");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PresetFile::allFile(presettest::distinctRecords(8), QString()));
+    file.close();
+
+    const std::function<void()> actions[] = {
+        [&] { save.m_groupButtons[0]->click(); },
+        [&] { call.m_groupButtons[0]->m_deleteAction->trigger(); },
+        [&] { save.startSaveAllGroups("out.dspAll"); },
+        [&] { call.importDspAllFromFile("all.dspAll"); },
+    };
+    for (const auto& act : actions) {
+        act();
+        QCOMPARE(takeWarnings().size(), 1);
+    }
+    QVERIFY(!QFile::exists("out.dspAll"));
+    QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), before));
+    QVERIFY(device().receivedFrames().isEmpty());
+
+    // Recalling offline does nothing; a single file is still taken by the records.
+    call.m_groupButtons[0]->click();
+    QVERIFY(takeWarnings().isEmpty());
+    file.setFileName("one.dspSingle");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const PresetRecords single = presettest::distinctRecords(9);
+    file.write(PresetFile::singleFile(single, QString()));
+    file.close();
+    call.importDspSingleFromFile("one.dspSingle");
+    QVERIFY(takeWarnings().isEmpty());
+    QCOMPARE(bytesOf(m_model->m_outputs.value(7), sizeof(output)),
+             bytesOf(&single.outputs[7], sizeof(output)));
+}
+
+void tst_GroupDialogs::singleFileRoundTrip()
+{
+    connectAndHold();
+    const PresetRecords before = modelAndGroups(*m_model);
+    sound_effect_save_dialog save(m_model, m_progress);
+    save.saveSingleGroupFile("set.dspSingle");
+    QVERIFY(device().receivedFrames().isEmpty());
+    QVERIFY(QFile::exists("set.dspSingle"));
+    QVERIFY(takeWarnings().isEmpty());
+    QDir().mkdir("taken.dspSingle"); // a write that fails is told
+    save.saveSingleGroupFile("taken.dspSingle");
+    QCOMPARE(takeWarnings().size(), 1);
+
+    // The records change, then the file brings them back, on the device too.
+    holdOnBoth(*m_model, presettest::distinctRecords(40));
+    device().clearLog();
+    sound_effect_call_dialog call(m_model, m_progress);
+    call.importDspSingleFromFile("set.dspSingle");
+    QVERIFY(settled());
+    QStringList inner;
+    for (int ch = 0; ch < 12; ++ch)
+        inner << frame(0xB3, 0, 3, ch, 0, 296);
+    QCOMPARE(frameList(), expectedMuted(inner));
+    for (int ch = 0; ch < 12; ++ch) {
+        QCOMPARE(bytesOf(m_model->m_outputs.value(uint8_t(ch)), sizeof(output)),
+                 bytesOf(&before.outputs[ch], sizeof(output)));
+        QCOMPARE(device().outputRecord(ch), bytesOf(&before.outputs[ch], sizeof(output)));
+    }
+    QVERIFY(takeWarnings().isEmpty());
+}
+
+void tst_GroupDialogs::allFileRoundTrip()
+{
+    connectAndHold();
+    const PresetRecords before = modelAndGroups(*m_model);
+    sound_effect_save_dialog save(m_model, m_progress);
+    QSignalSpy live(m_model, &MessageModel::sig_OutputData1ValueChange);
+    save.startSaveAllGroups("all.dspAll");
+    QVERIFY(!m_model->m_storeToMap);
+    QTRY_VERIFY_WITH_TIMEOUT(!save.m_collecting, 30000);
+    QVERIFY(m_model->m_storeToMap);
+    QCOMPARE(live.size(), 0);
+    QStringList inner;
+    for (int g = 1; g <= 6; ++g)
+        for (int ch = 0; ch < 12; ++ch)
+            inner << frame(0xB4, g, 3, ch, 0xAB, 0);
+    QCOMPARE(frameList(), expectedMuted(inner));
+    QVERIFY(QFile::exists("all.dspAll"));
+    QVERIFY(takeWarnings().isEmpty());
+
+    // Everything changes, on both sides; the import brings every record back.
+    holdOnBoth(*m_model, presettest::distinctRecords(50));
+    device().clearLog();
+    sound_effect_call_dialog call(m_model, m_progress);
+    QSignalSpy loudness(m_model, &MessageModel::sig_SystemData4ValueChange);
+    QSignalSpy inputs(m_model, &MessageModel::sig_InPutDataValueChange);
+    call.importDspAllFromFile("all.dspAll");
+    QVERIFY(settled());
+    QStringList all{frame(0xB3, 0, 4, 0x90, 0, 8), frame(0xB3, 0, 4, 0x91, 0, 24),
+                    frame(0xB3, 0, 4, 0x92, 0, 8), frame(0xB3, 0, 4, 0x96, 0, 8),
+                    frame(0xB3, 0, 4, 0x97, 0, 8)};
+    for (int ch = 0; ch < 12; ++ch)
+        all << frame(0xB3, 0, 3, ch, 0, 296);
+    for (int ch = 0; ch < 12; ++ch)
+        all << frame(0xB3, 0, 2, ch, 0, 80);
+    for (int g = 1; g <= 6; ++g) {
+        all << frame(0xB3, g, 4, 0x86, 0, 16);
+        for (int ch = 0; ch < 12; ++ch)
+            all << frame(0xB3, g, 3, ch, 0, 296);
+    }
+    QCOMPARE(frameList(), expectedMuted(all));
+    QCOMPARE(loudness.size(), 1);
+    QCOMPARE(inputs.size(), 12);
+
+    // The lock number stays the model's own, and so does the amplifier switch while it asks
+    // for its code.
+    const System kept = presettest::distinctRecords(50).system;
+    QVERIFY(m_model->m_ampPasswordRequired != 0);
+    QCOMPARE(m_model->m_systemData.Pawss, kept.Pawss);
+    QCOMPARE(m_model->m_systemData.IsAPEn, kept.IsAPEn);
+    PresetRecords after = modelAndGroups(*m_model);
+    after.system.Pawss = before.system.Pawss;
+    after.system.IsAPEn = before.system.IsAPEn;
+    std::copy(std::begin(before.system.reserved), std::end(before.system.reserved),
+              after.system.reserved);
+    QVERIFY(presettest::sameRecords(after, before));
+    QVERIFY2(presettest::sameRecords(deviceRecords(), modelAndGroups(*m_model)),
+             "records and device agree");
+    QVERIFY(takeWarnings().isEmpty());
+}
+
+void tst_GroupDialogs::exportCutShort_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("k");
+    QTest::newRow("removed at the mute") << int(Fault::Remove) << 1;
+    QTest::newRow("removed in group 3") << int(Fault::Remove) << 30;
+    QTest::newRow("removed at the restore") << int(Fault::Remove) << 74;
+    QTest::newRow("reply of group 6 dropped") << int(Fault::DropAnswer) << 70;
+}
+
+void tst_GroupDialogs::exportCutShort()
+{
+    QFETCH(int, fault);
+    QFETCH(int, k);
+    connectAndHold();
+    m_model->m_sendingThread->m_maxUnanswered = 1;
+    const PresetRecords before = modelAndGroups(*m_model);
+    sound_effect_save_dialog save(m_model, m_progress);
+    device().armFault(Fault(fault), k);
+    save.startSaveAllGroups("cut.dspAll");
+    QTRY_VERIFY_WITH_TIMEOUT(!save.m_collecting, 20000);
+    QCOMPARE(takeWarnings().size(), 1);
+    QVERIFY(m_model->m_storeToMap);
+    QVERIFY(!QFile::exists("cut.dspAll"));
+    QVERIFY(!m_progress->isVisible());
+    QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), before));
+}
+
+void tst_GroupDialogs::exportAbandonedByClosing()
+{
+    connectAndHold();
+    device().setPacing(true);
+    const PresetRecords before = modelAndGroups(*m_model);
+    auto* save = new sound_effect_save_dialog(m_model, m_progress);
+    save->startSaveAllGroups("closed.dspAll");
+    QTRY_VERIFY(device().receivedFrames().size() >= 5);
+    delete save;
+    QVERIFY(m_model->m_storeToMap);
+    QCOMPARE(takeWarnings().size(), 1);
+    QVERIFY(settled());
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists("closed.dspAll"));
+    QVERIFY2(presettest::sameRecords(modelAndGroups(*m_model), before),
+             "late replies of the batch stay out of the live records");
+}
+
+void tst_GroupDialogs::importCutShort_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::newRow("removed in the system blocks") << 3;
+    QTest::newRow("removed in group 2") << 50;
+    QTest::newRow("removed at the restore") << 109;
+}
+
+void tst_GroupDialogs::importCutShort()
+{
+    QFETCH(int, k);
+    connectAndHold();
+    QFile file("in.dspAll");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PresetFile::allFile(presettest::distinctRecords(60), QString()));
+    file.close();
+    sound_effect_call_dialog call(m_model, m_progress);
+    device().armFault(Fault::Remove, k);
+    call.importDspAllFromFile("in.dspAll");
+    QTRY_VERIFY_WITH_TIMEOUT(warningsShown() > 0, 15000);
+    QCOMPARE(takeWarnings().size(), 1);
+    QVERIFY(!m_progress->isVisible());
+    QVERIFY(m_model->m_storeToMap);
+}
+
+void tst_GroupDialogs::malformedFilesChangeNothing()
+{
+    connectAndHold();
+    const PresetRecords before = modelAndGroups(*m_model);
+    const PresetRecords onDevice = deviceRecords();
+    sound_effect_call_dialog call(m_model, m_progress);
+    auto corpus = presettest::malformedCorpus();
+    corpus.append({"above-size-cap", QByteArray()});
+    for (const auto& item : corpus) {
+        const QString path = item.first + ".dspAll";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(item.second);
+        if (item.first == "above-size-cap")
+            QVERIFY(file.resize(PresetFile::SizeCap + 1));
+        file.close();
+        call.importDspAllFromFile(path);
+        QCOMPARE(takeWarnings().size(), 1);
+        QTest::qWait(20);
+        QVERIFY2(device().receivedFrames().isEmpty(), qPrintable(item.first));
+        QVERIFY2(presettest::sameRecords(modelAndGroups(*m_model), before), qPrintable(item.first));
+    }
+    QVERIFY(presettest::sameRecords(deviceRecords(), onDevice));
+}
+
+void tst_GroupDialogs::fileDialogsStartOnDesktop()
+{
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir profile;
+    qputenv("HOME", profile.path().toLocal8Bit());
+    const QString without = UserProfile::desktopFolder();
+    QDir(profile.path()).mkdir("Desktop");
+    const QString with = UserProfile::desktopFolder();
+    qputenv("HOME", home);
+    QCOMPARE(without, profile.path());
+    QCOMPARE(with, profile.path() + "/Desktop");
+}
+
+QTEST_MAIN(tst_GroupDialogs)
+#include "tst_groupdialogs.moc"
