@@ -327,7 +327,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sendErrors.load(), 3, 10000);
         model.stop();
         device().failWritesNext(1);
-        QVERIFY(connectModel(model));
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(model.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty(), 10000);
         QTest::qWait(300);
         QCOMPARE(sendErrors.load(), 4);
         QVERIFY(model.m_running);

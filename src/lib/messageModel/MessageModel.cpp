@@ -157,9 +157,12 @@ bool MessageModel::start()
 {
     if (m_running)
         return false;
+    // The opening decides: a first write that fails at once may close the link again
+    // before startWork returns, and the link then reopens by itself.
+    const int opened = m_usbThread->linkId();
     m_sendingThread->startWork();
     m_usbThread->startWork();
-    if (m_usbThread->linkState() != 0)
+    if (m_usbThread->linkId() == opened && m_usbThread->linkState() != 0)
         return false;
     m_running = true;
     return true;
