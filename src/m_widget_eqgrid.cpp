@@ -120,16 +120,20 @@ void m_widget::InitializeEqHeader()
 
 void m_widget::InitializeEqControlGroup()
 {
+    // 31 columns of about 30 px: "20000", "7.613" and "-20.0" must fit in a box.
+    QFont boxFont = m_largeFont;
+    boxFont.setPixelSize(8);
+    boxFont.setStretch(QFont::SemiCondensed);
     for (int band = 0; band < CurveEq::kBandCount; ++band) {
         auto* freq = new frequency_spinbox_control(ui->widget_Eq);
-        setUpBandBox(freq, band, m_largeFont);
+        setUpBandBox(freq, band, boxFont);
         freq->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
         freq->setValue(EqEditRules::kMinFrequency);
         freq->setObjectName(QStringLiteral("EQ_Gain_Spin%1").arg(band));
         m_freqSpinBoxes.append(freq);
 
         auto* q = new qvalue_doubleSpinBox_control(ui->widget_Eq);
-        setUpBandBox(q, band, m_largeFont);
+        setUpBandBox(q, band, boxFont);
         q->setSingleStep(1);
         q->setDecimals(3);
         q->setRange(0, 296);
@@ -138,7 +142,7 @@ void m_widget::InitializeEqControlGroup()
         m_qSpinBoxes.append(q);
 
         auto* gain = new gain_doubleSpinBox_control(ui->widget_Eq);
-        setUpBandBox(gain, band, m_largeFont);
+        setUpBandBox(gain, band, boxFont);
         gain->setSingleStep(1);
         gain->setRange(-800, 800);
         gain->setDecimals(1);

@@ -76,8 +76,11 @@ void m_widget::InitializationControl()
 
 void m_widget::PreparePanels()
 {
-    ui->LPF_Hz_spinBox->setFont(m_largeFont);
-    ui->HPF_Hz_spinBox->setFont(m_largeFont);
+    // Large enough to read, small enough for "20000Hz" in the narrow crossover panel.
+    QFont hzFont = m_largeFont;
+    hzFont.setPointSize(11);
+    ui->LPF_Hz_spinBox->setFont(hzFont);
+    ui->HPF_Hz_spinBox->setFont(hzFont);
     ui->IllustrationButton->setText(tr("图示均衡"));
     ui->ParameterButton->setText(tr("参量均衡"));
     ui->ParameterButton->setChecked(true);
@@ -148,12 +151,15 @@ void m_widget::PrepareCarView()
         connect(button, &QPushButton::toggled, this, &m_widget::onPositionToggled);
     }
     number = 0;
+    // The car-view boxes are 16 px high; "960.000" has to fit in them.
+    QFont delayFont = m_smallFont;
+    delayFont.setPointSize(8);
     for (delay_DoubleSpinBox_control* box :
          SortedChildren<delay_DoubleSpinBox_control>(ui->CarWidget)) {
         box->setProperty("index", QString::number(++number));
         box->setDecimals(3);
         box->setRange(0, kMaxDelay);
-        box->setFont(m_largeFont);
+        box->setFont(delayFont);
         box->setSingleStep(1);
         box->hide();
         box->m_lastValue = 0;
@@ -200,8 +206,9 @@ void m_widget::BuildChannelStrip(int channel)
     strip->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QGridLayout(strip);
     grid->setObjectName(QStringLiteral("chGridLayout%1").arg(channel));
-    grid->setContentsMargins(10, 2, 10, 2);
+    grid->setContentsMargins(3, 2, 3, 2);
     grid->setSpacing(2);
+    grid->setColumnStretch(0, 1);
     ui->ChannelWidget->layout()->addWidget(strip);
 
     auto* select = new QPushButton(QStringLiteral("CH%1").arg(channel + 1), strip);
