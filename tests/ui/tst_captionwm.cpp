@@ -115,7 +115,7 @@ bool tst_CaptionWm::startWindow()
 {
     m_windowProcess.setProcessEnvironment(m_environment);
     m_windowProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_windowProcess.start(QStringLiteral(CAPTION_WM_WINDOW));
+    m_windowProcess.start(QStringLiteral(CAPTION_WM_WINDOW), QStringList());
     if (!m_windowProcess.waitForStarted())
         return false;
     const QStringList shown = waitForReport(QStringLiteral("shown"), 10000);
