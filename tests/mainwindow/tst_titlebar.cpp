@@ -121,7 +121,10 @@ void tst_titlebar::mainVolumeWrites()
 
     // A fast slide: each value replaces the waiting copy, so at most the one being sent and
     // the last one reach the device.
+    // The first answer is held back so the slide never outruns the queue, however slow
+    // the build.
     device().clearLog();
+    device().delayAnswerNext(1, 1500);
     for (int v = 99; v >= 40; --v)
         slider->setValue(v);
     blocks = mainControlWrites(writesAfterSettling(*w));
