@@ -19,8 +19,10 @@ void m_widget::InitializeSidebar()
     });
 }
 
+// A placement is final: a slide still running would end where the old geometry said.
 void m_widget::PlaceSidebar()
 {
+    m_sidebar->m_animation->stop();
     const int offset = m_sidebar->isShown() ? m_sidebar->getOffset() + m_sidebar->width() : 0;
     m_sidebar->setGeometry(width() - offset, m_sidebar->panelTop(), m_sidebar->width(),
                            m_sidebar->panelHeight());

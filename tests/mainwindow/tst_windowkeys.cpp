@@ -191,6 +191,14 @@ void tst_WindowKeys::sidebarPlacement()
     emit w.ui->Player_List_Button->pressed();
     QVERIFY(!w.m_sidebar->isShown());
     QTRY_COMPARE(w.m_sidebar->geometry(), expected(false));
+
+    // Restored in the middle of a slide: the panel ends where the new geometry puts it.
+    emit w.ui->Player_List_Button->pressed();
+    QTest::qWait(SlidingSidebar::SlideMs / 5);
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QTest::qWait(SlidingSidebar::SlideMs);
+    QCOMPARE(w.m_sidebar->geometry(), expected(true));
 }
 
 QTEST_MAIN(tst_WindowKeys)
