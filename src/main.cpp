@@ -16,7 +16,8 @@ void attachEmulatedProcessor()
 {
     emu::EmulatedProcessor& processor = emu::EmulatedProcessor::instance();
     processor.reset();
-    processor.setSystemImage(bytesOf(DeviceDefaults::systemRecord()));
+    const System system = DeviceDefaults::systemRecord();
+    processor.setSystemImage(bytesOf(system));
     for (int channel = 0; channel < 12; ++channel) {
         processor.setOutputRecord(channel, bytesOf(DeviceDefaults::outputRecord()));
         processor.setInputRecord(channel, bytesOf(DeviceDefaults::inputRecord()));
@@ -25,7 +26,11 @@ void attachEmulatedProcessor()
                              {2, QStringLiteral("Music"), QStringLiteral("Highway.mp3")},
                              {3, QStringLiteral("Music"), QStringLiteral("Night Drive.flac")},
                              {4, QStringLiteral("Test"), QStringLiteral("Pink Noise.wav")}});
+    // The status the device reports agrees with its system record.
     emu::Status status;
+    status.volume = uint8_t(system.main_vol);
+    status.muteFlag = system.MainvolMuteFlg;
+    status.source = system.inputSource;
     status.currentFileId = 1;
     status.duration = 215;
     status.title = QStringLiteral("Intro.mp3");
