@@ -1,10 +1,16 @@
+#include "DeviceSteps.h"
 #include "MessageModel.h"
+#include "PresetFile.h"
 #include "WindowHarness.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
+#include <QAction>
 #include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -127,6 +133,58 @@ QList<StripCase> stripCases()
         {"slider", [](m_widget& w) { w.m_volumeSliders.at(6)->setValue(420); }, {sounding(6, 420)}},
     };
 }
+
+int wordAt(const QByteArray& record, int at)
+{
+    return uint8_t(record.at(at)) | uint8_t(record.at(at + 1)) << 8;
+}
+
+// The window's records in a preset file of the kind, the linked pair 3 and 4 each with its
+// own level, high-pass frequency and band 5 frequency; the groups hold the live outputs.
+QString writePresetForPair(const m_widget& w, PresetKind kind)
+{
+    PresetRecords r;
+    r.system = w.m_model->m_systemData;
+    for (int ch = 0; ch < 12; ++ch)
+        r.outputs[ch] = *w.m_model->m_outputs.value(uint8_t(ch));
+    for (auto it = w.m_model->m_inputs.begin(); it != w.m_model->m_inputs.end(); ++it)
+        r.inputs.insert(it.key(), *it.value());
+    for (int ch : {3, 4}) {
+        r.outputs[ch].gain = ch == 3 ? 400 : 300;
+        r.outputs[ch].hFreq = ch == 3 ? 120 : 150;
+        r.outputs[ch].EQ[5].freq = ch == 3 ? 70 : 66;
+    }
+    for (auto& group : r.groups)
+        std::copy(std::begin(r.outputs), std::end(r.outputs), group);
+    const QString path = QDir::current().absoluteFilePath(
+        kind == PresetKind::Single ? "pair.dspSingle" : "pair.dspAll");
+    QString error;
+    const QByteArray text = kind == PresetKind::Single ? PresetFile::singleFile(r, QString())
+                                                       : PresetFile::allFile(r, QString());
+    if (!PresetFile::write(text, path, &error))
+        qWarning() << "preset not written:" << error;
+    return path;
+}
+
+// The file menu's group dialog, its import button and the file dialog, as a user goes.
+void importThroughMenu(m_widget& w, const QString& path)
+{
+    QAction* entry = nullptr;
+    for (QAction* action : w.m_fileMenu->actions())
+        if (action->text() == QStringLiteral("音效调用"))
+            entry = action;
+    QVERIFY(entry);
+    steps::whenModal("sound_effect_call_dialog", [&w, path](QWidget* dialog) {
+        steps::whenModal("QFileDialog", [path](QWidget* files) {
+            static_cast<QFileDialog*>(files)->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        emit dialog->findChild<QPushButton*>(QStringLiteral("pushButton_12"))->pressed();
+        settle(w);
+        dialog->close();
+    });
+    entry->trigger();
+}
 } // namespace
 
 class tst_channelstrips : public QObject
@@ -139,6 +197,8 @@ private slots:
     void levelWidgetsFollow();
     void selection();
     void groupRecallOnLinkedPair();
+    void presetImportOnLinkedPair_data();
+    void presetImportOnLinkedPair();
 };
 
 void tst_channelstrips::initTestCase()
@@ -245,6 +305,60 @@ void tst_channelstrips::groupRecallOnLinkedPair()
     QCOMPARE(w->m_volumeSpinBoxes.at(4)->m_lastValue, 300.0);
     QCOMPARE(device().outputRecord(3).mid(250, 2), QByteArray::fromHex("9001"));
     QCOMPARE(device().outputRecord(4).mid(250, 2), QByteArray::fromHex("2c01"));
+}
+
+void tst_channelstrips::presetImportOnLinkedPair_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("single file") << int(PresetKind::Single);
+    QTest::newRow("all file") << int(PresetKind::All);
+}
+
+// Each channel of a linked pair takes the file's own values, in the window and on the
+// device; the import writes whole records only, and the link works on from them.
+void tst_channelstrips::presetImportOnLinkedPair()
+{
+    QFETCH(int, kind);
+    auto w = connectedWindow();
+    QVERIFY(w);
+    editLevel(*w, 3, 500);
+    editLevel(*w, 4, 500);
+    w->m_channelButtons.at(3)->click();
+    w->m_linkedPairs.append({3, 4});
+    const QString path = writePresetForPair(*w, PresetKind(kind));
+    device().clearLog();
+
+    importThroughMenu(*w, path);
+    const QList<emu::Request> written = writesAfterSettling(*w);
+    QStringList liveOutputs;
+    for (const emu::Request& r : written)
+        if (r.dataType == OutputData && r.userId == 0)
+            liveOutputs << QStringLiteral("output %1 piece %2").arg(r.channel).arg(r.piece);
+    QStringList wholeRecords;
+    for (int ch = 0; ch < 12; ++ch)
+        wholeRecords << QStringLiteral("output %1 piece 0").arg(ch);
+    QCOMPARE(liveOutputs, wholeRecords);
+    if (PresetKind(kind) == PresetKind::Single)
+        QCOMPARE(labels(written),
+                 QStringList{"system 0x90"} + wholeRecords + QStringList{"system 0x90"});
+    for (int ch : {3, 4}) {
+        const int gain = ch == 3 ? 400 : 300;
+        QCOMPARE(w->m_volumeSpinBoxes.at(ch)->value(), double(gain));
+        QCOMPARE(w->m_volumeSpinBoxes.at(ch)->m_lastValue, double(gain));
+        QCOMPARE(w->m_volumeSliders.at(ch)->value(), gain);
+        const QByteArray record = device().outputRecord(ch);
+        QCOMPARE(wordAt(record, 250), gain);
+        QCOMPARE(wordAt(record, 256), ch == 3 ? 120 : 150);
+        QCOMPARE(wordAt(record, 8 * 5), ch == 3 ? 70 : 66);
+        QCOMPARE(int(w->m_model->m_outputs.value(ch)->hFreq), ch == 3 ? 120 : 150);
+    }
+    QCOMPARE(w->ui->HPF_Hz_spinBox->value(), 120);
+    QCOMPARE(w->m_linkedPairs, (QList<QPair<int, int>>{{3, 4}}));
+
+    // The next edit moves the partner by the difference from its imported level.
+    device().clearLog();
+    editLevel(*w, 3, 450);
+    QCOMPARE(levelWrites(writes()), (QList<Level>{sounding(4, 350), sounding(3, 450)}));
 }
 
 QTEST_MAIN(tst_channelstrips)
