@@ -1,6 +1,7 @@
 #ifndef GROUPDIALOGFIXTURE_H
 #define GROUPDIALOGFIXTURE_H
 
+#include "DeviceSteps.h"
 #include "LinkFixture.h"
 #include "PresetFixture.h"
 #include "UserGroupNameDialog.h"
@@ -127,6 +128,27 @@ inline void answerName(const QString& text)
     whenModal<UserGroupNameDialog>([text](UserGroupNameDialog* d) {
         d->ui->lineEdit->setText(text);
         d->ui->pushButtonOk->click();
+    });
+}
+
+// What a file dialog showed.
+struct FileDialogSeen
+{
+    QString caption;
+    QString folder;
+    QStringList filters;
+};
+
+// Answers the next file dialog with path, or cancels it when path is empty.
+inline void answerFileDialog(const QString& path, FileDialogSeen* seen)
+{
+    whenModal<QFileDialog>([path, seen](QFileDialog* d) {
+        *seen = {d->windowTitle(), d->directory().absolutePath(), d->nameFilters()};
+        if (path.isEmpty()) {
+            d->reject();
+            return;
+        }
+        steps::chooseFile(d, path);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "PresetCorpus.h"
 #include "sound_effect_call_dialog.h"
 #include "sound_effect_save_dialog.h"
+#include "ui_sound_effect_call_dialog.h"
 #include "ui_sound_effect_save_dialog.h"
 
 #include "UserProfile.h"
@@ -43,6 +44,10 @@ private slots:
     void importCutShort();
     void malformedFilesChangeNothing();
     void fileDialogsStartOnDesktop();
+    void saveToComputer_data();
+    void saveToComputer();
+    void importFromComputer_data();
+    void importFromComputer();
 
 private:
     void connectAndHold(int seed = 1);
@@ -518,6 +523,127 @@ void tst_GroupDialogs::fileDialogsStartOnDesktop()
     qputenv("HOME", home);
     QCOMPARE(without, profile.path());
     QCOMPARE(with, profile.path() + "/Desktop");
+}
+
+void tst_GroupDialogs::saveToComputer_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("single, no suffix typed") << false << "preset"
+                                             << "preset.dspSingle";
+    QTest::newRow("single, suffix typed") << false << "kept.dspSingle"
+                                          << "kept.dspSingle";
+    QTest::newRow("all, no suffix typed") << true << "every"
+                                          << "every.dspAll";
+    QTest::newRow("cancelled") << false << ""
+                               << "";
+}
+
+// The save button asks for a file name and writes the chosen kind under it.
+void tst_GroupDialogs::saveToComputer()
+{
+    QFETCH(bool, all);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    connectAndHold();
+    QTemporaryDir folder;
+    sound_effect_save_dialog save(m_model, m_progress);
+    if (all)
+        save.ui->AllcheckBox->click();
+    FileDialogSeen seen;
+    answerFileDialog(typed.isEmpty() ? QString() : folder.filePath(typed), &seen);
+    emit save.ui->pushButton_12->pressed();
+    QTRY_VERIFY_WITH_TIMEOUT(!save.m_collecting, 30000);
+    QCOMPARE(seen.caption, QStringLiteral("选择文件"));
+    QCOMPARE(seen.folder, UserProfile::desktopFolder());
+    QCOMPARE(seen.filters, QStringList{all ? "*.dspAll" : "*.dspSingle"});
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+    QVERIFY(takeWarnings().isEmpty());
+    if (written.isEmpty())
+        return;
+    QByteArray text;
+    QString error;
+    QVERIFY(PresetFile::read(folder.filePath(written), &text, &error));
+    PresetRecords back = presettest::distinctRecords(70);
+    back.inputs = m_held.inputs;
+    const ImportStatus status = all ? PresetFile::importAll(text, &back, false, &error)
+                                    : PresetFile::importSingle(text, &back, &error);
+    QVERIFY2(status == ImportStatus::Imported, qPrintable(error));
+    for (int ch = 0; ch < 12; ++ch)
+        QCOMPARE(bytesOf(&back.outputs[ch], sizeof(output)),
+                 bytesOf(&m_held.outputs[ch], sizeof(output)));
+    if (all)
+        QCOMPARE(bytesOf(&back.groups[5][11], sizeof(output)),
+                 bytesOf(&m_held.groups[5][11], sizeof(output)));
+}
+
+void tst_GroupDialogs::importFromComputer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<QString>("warning");
+    const QByteArray single = PresetFile::singleFile(presettest::distinctRecords(20), QString());
+    const QByteArray all = PresetFile::allFile(presettest::distinctRecords(20), QString());
+    QTest::newRow("single file") << "in.dspSingle" << single << true << "";
+    QTest::newRow("all file, suffix in capitals") << "in.DSPALL" << all << true << "";
+    QTest::newRow("single file not JSON")
+        << "broken.dspSingle" << QByteArray("{\"info\": [") << false << "Parsing failed";
+    QByteArray outOfRange;
+    for (const auto& item : presettest::malformedCorpus())
+        if (item.first == "gain-70000")
+            outOfRange = item.second;
+    QTest::newRow("all file out of range")
+        << "broken.dspAll" << outOfRange << false << QStringLiteral("文件有误，未导入：");
+    QTest::newRow("other suffix") << "in.json" << single << false << "";
+    QTest::newRow("cancelled") << "" << QByteArray() << false << "";
+}
+
+// The import button asks for a file and imports it by its suffix; a broken file is told and
+// changes nothing.
+void tst_GroupDialogs::importFromComputer()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, imported);
+    QFETCH(QString, warning);
+    connectAndHold();
+    const PresetRecords before = modelAndGroups(*m_model);
+    const PresetRecords onDevice = deviceRecords();
+    QTemporaryDir folder;
+    QString path;
+    if (!name.isEmpty()) {
+        path = folder.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    sound_effect_call_dialog call(m_model, m_progress);
+    FileDialogSeen seen;
+    answerFileDialog(path, &seen);
+    emit call.ui->pushButton_12->pressed();
+    QVERIFY(settled());
+    QCOMPARE(seen.caption, QStringLiteral("选择文件"));
+    QCOMPARE(seen.folder, UserProfile::desktopFolder());
+    QCOMPARE(seen.filters, QStringList{"DSP 文件 (*.dspSingle *.dspAll)"});
+    const QStringList warnings = takeWarnings();
+    QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(warnings.first().startsWith(warning), qPrintable(warnings.first()));
+    if (!imported) {
+        QVERIFY(device().receivedFrames().isEmpty());
+        QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), before));
+        QVERIFY(presettest::sameRecords(deviceRecords(), onDevice));
+        return;
+    }
+    const PresetRecords file = presettest::distinctRecords(20);
+    for (int ch = 0; ch < 12; ++ch) {
+        QCOMPARE(bytesOf(m_model->m_outputs.value(uint8_t(ch)), sizeof(output)),
+                 bytesOf(&file.outputs[ch], sizeof(output)));
+        QCOMPARE(device().outputRecord(ch), bytesOf(&file.outputs[ch], sizeof(output)));
+    }
 }
 
 QTEST_MAIN(tst_GroupDialogs)

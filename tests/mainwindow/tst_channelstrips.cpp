@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -176,8 +175,7 @@ void importThroughMenu(m_widget& w, const QString& path)
     QVERIFY(entry);
     steps::whenModal("sound_effect_call_dialog", [&w, path](QWidget* dialog) {
         steps::whenModal("QFileDialog", [path](QWidget* files) {
-            static_cast<QFileDialog*>(files)->selectFile(path);
-            QMetaObject::invokeMethod(files, "accept");
+            steps::chooseFile(static_cast<QFileDialog*>(files), path);
         });
         emit dialog->findChild<QPushButton*>(QStringLiteral("pushButton_12"))->pressed();
         settle(w);

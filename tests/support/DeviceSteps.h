@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -89,6 +92,16 @@ inline void whenModal(const char* className, std::function<void(QWidget*)> step)
         step(modal);
     });
     timer->start();
+}
+
+// Answers a file dialog with path as if it were typed. selectFile leaves a focused name box
+// as it is, so the name goes into the box itself.
+inline void chooseFile(QFileDialog* dialog, const QString& path)
+{
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
+    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 // Closes the next message box and stores its text.
