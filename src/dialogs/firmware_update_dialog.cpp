@@ -172,9 +172,12 @@ bool firmware_update_dialog::readImage(const QString& path, QList<QByteArray>* c
         showMessage(refusal);
         return false;
     }
+    // A file that grows while it is read is read no further than one chunk past its size.
     qint64 total = 0;
-    for (QByteArray chunk = readNextChunk(*m_firmwareFile, ChunkBytes); !chunk.isEmpty();
-         chunk = readNextChunk(*m_firmwareFile, ChunkBytes)) {
+    while (total <= m_fileSize) {
+        const QByteArray chunk = readNextChunk(*m_firmwareFile, ChunkBytes);
+        if (chunk.isEmpty())
+            break;
         total += chunk.size();
         chunks->append(chunk);
     }

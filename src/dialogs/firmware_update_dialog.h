@@ -28,7 +28,7 @@ public:
     ~firmware_update_dialog() override;
 
     // The next bytes of the file, at most maxSize.
-    QByteArray readNextChunk(QFile& file, qint64 maxSize);
+    virtual QByteArray readNextChunk(QFile& file, qint64 maxSize);
 
     // Largest file taken as firmware: far beyond any image the processor holds.
     static constexpr qint64 MaxFirmwareBytes = 4 * 1024 * 1024;

@@ -1,3 +1,4 @@
+#include "DeviceSteps.h"
 #include "EmulatedProcessor.h"
 #include "FirmwareMessageModel.h"
 #include "FrameTypes.h"
@@ -36,13 +37,12 @@ const QString Lost = QStringLiteral("设备连接已断开,固件更新失败!")
 const QString Unidentified = QStringLiteral("设备未通过识别");
 const QString ResetQuestion = QStringLiteral("是否恢复出厂设置?");
 const QString NotConnected = QStringLiteral("设备未连接!");
+const QString ReadShort = QStringLiteral("固件文件读取不完整!");
+const QString MainLinkKept = QStringLiteral("主连接未能断开,未开始更新!");
 const QString DeviceName = QStringLiteral("\\\\?\\HID#VID_0483&PID_5750#7&2a1b&0&0000");
 constexpr int ReadOutFrames = 35; // after the identification read
 
-emu::EmulatedProcessor& device()
-{
-    return emu::EmulatedProcessor::instance();
-}
+using steps::device;
 
 // An image of n bytes whose chunks all differ.
 QByteArray image(int n)
@@ -107,6 +107,23 @@ QList<QByteArray> firmwareFrames(bool* contiguous = nullptr)
         *contiguous = first < 0 || last - first + 1 == frames.size();
     return frames;
 }
+
+// The dialog with a file that changes under it while it is read.
+class ChangingFileDialog : public firmware_update_dialog
+{
+public:
+    using firmware_update_dialog::firmware_update_dialog;
+
+    std::function<void(QFile&, int read)> change;
+    int reads = 0;
+
+    QByteArray readNextChunk(QFile& file, qint64 maxSize) override
+    {
+        if (change)
+            change(file, ++reads);
+        return firmware_update_dialog::readNextChunk(file, maxSize);
+    }
+};
 
 // Answers every message box as it opens and the file dialog with a chosen path; records
 // what each box said and the state of the links at that moment.
@@ -173,8 +190,7 @@ private:
     void choose(QFileDialog* files)
     {
         fileFilters = files->nameFilters();
-        files->selectFile(fileToChoose);
-        QMetaObject::invokeMethod(files, "accept");
+        steps::chooseFile(files, fileToChoose);
     }
 
     QTimer m_timer;
@@ -204,6 +220,9 @@ private slots:
     void destroyedMidTransfer();
     void restartAfterEndThenReadOut();
     void factoryReset();
+    void fileChangingWhileRead_data();
+    void fileChangingWhileRead();
+    void mainLinkNotStopped();
 
 private:
     void connectMainLink();
@@ -614,6 +633,77 @@ void tst_firmwaredialog::factoryReset()
     };
     QTRY_COMPARE_WITH_TIMEOUT(readsAfterReset(), ReadOutFrames, 5000);
     QVERIFY(device().factoryResetReceived());
+}
+
+void tst_firmwaredialog::fileChangingWhileRead_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("file shrinks") << 0;
+    QTest::newRow("read fails") << 1;
+    QTest::newRow("file keeps growing") << 2;
+}
+
+// The image read is not the file that was checked: refused before anything stops, nothing
+// sent and no success.
+void tst_firmwaredialog::fileChangingWhileRead()
+{
+    QFETCH(int, how);
+    connectMainLink();
+    // Larger than the file's read buffer, so that a change after the first read shows.
+    const int size = 48 * 1000;
+    const QString path = writeFile("image.dsp", image(size));
+    auto* dialog =
+        new ChangingFileDialog(m_window->m_model, &m_window->m_autoConnect, m_window.get());
+    m_dialog = dialog;
+    dialog->change = [how, path](QFile& file, int read) {
+        QFile onDisk(path);
+        if (read < 2)
+            return;
+        if (how == 0)
+            onDisk.resize(20000);
+        else if (how == 1)
+            file.close();
+        else if (onDisk.open(QIODevice::Append))
+            onDisk.write(image(48));
+    };
+    update(path);
+    QTRY_VERIFY(!m_responder->seen.isEmpty());
+    QCOMPARE(m_responder->texts(), QStringList{ReadShort});
+    QVERIFY(dialog->reads <= size / 48 + 2);
+    QVERIFY(m_window->m_model->m_running);
+    QVERIFY(m_window->m_model->m_usbThread->isRunning());
+    QVERIFY(m_window->m_autoConnect);
+    QVERIFY(!dialog->updating());
+    QTest::qWait(100);
+    QVERIFY(firmwareFrames().isEmpty());
+    QVERIFY(firmwareLink()->threadsStopped());
+}
+
+// Something opens the main link again while it stops: no transfer, and the window may
+// connect again.
+void tst_firmwaredialog::mainLinkNotStopped()
+{
+    connectMainLink();
+    UsbThread* mainLink = m_window->m_model->m_usbThread;
+    auto restart = std::make_shared<QMetaObject::Connection>();
+    *restart = connect(
+        mainLink, &UsbThread::sig_UsbDisconnect, this,
+        [mainLink, restart] {
+            QObject::disconnect(*restart);
+            mainLink->startWork();
+        },
+        Qt::DirectConnection);
+    openDialog();
+    update(writeFile("image.dsp", image(100)));
+    QTRY_VERIFY(!m_responder->seen.isEmpty());
+    QCOMPARE(m_responder->texts(), QStringList{MainLinkKept});
+    QVERIFY(mainLink->isRunning());
+    QVERIFY(m_window->m_autoConnect);
+    QVERIFY(!m_dialog->updating());
+    QVERIFY(firmwareLink()->threadsStopped());
+    QTest::qWait(600);
+    QVERIFY(firmwareFrames().isEmpty());
+    QVERIFY(device().firmwareTransfers().isEmpty());
 }
 
 QTEST_MAIN(tst_firmwaredialog)
