@@ -2,6 +2,7 @@
 #include "DialogFixture.h"
 #include "InputEq_Dialog.h"
 #include "WindowFixture.h"
+#include "advanced_dialog.h"
 #include "m_slider_control.h"
 #include "m_widget.h"
 #include "remixing_dialog.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -48,7 +50,8 @@ Seen whileModal(
 }
 } // namespace
 
-// The window's openers of the channel dialogs, against the emulated processor.
+// The window's openers of the channel dialogs and of the advanced settings, against the
+// emulated processor.
 class tst_DialogOpeners : public QObject
 {
     Q_OBJECT
@@ -63,6 +66,7 @@ private slots:
     void inputEq();
     void resetChoices_data();
     void resetChoices();
+    void advancedFromMenu();
 
 private:
     std::unique_ptr<m_widget> m_window;
@@ -185,6 +189,53 @@ void tst_DialogOpeners::resetChoices()
     QCOMPARE(m_window->m_channelTypes.value(11), lastType);
     if (!writesTypes)
         QCOMPARE(sent.size(), 0);
+}
+
+// The settings menu's entry: the dialog shows what the device holds, and an edit writes its
+// block; closing deletes the dialog.
+void tst_DialogOpeners::advancedFromMenu()
+{
+    m_window.reset();
+    QByteArray system = device().systemImage();
+    system[4] = 1;   // amplifier on
+    system[6] = 1;   // automatic Bluetooth
+    system[43] = 5;  // noise gate
+    system[48] = 1;  // auxiliary source
+    system[49] = 40; // attenuation
+    device().setSystemImage(system);
+    m_window = connectedWindow();
+    QVERIFY(m_window);
+    QAction* entry = nullptr;
+    for (QAction* action : m_window->m_setupMenu->actions()) {
+        if (action->text() == QStringLiteral("高级"))
+            entry = action;
+    }
+    QVERIFY(entry);
+    QList<int> shown;
+    Seen seen;
+    const QList<Write> sent = writesOf(*m_window->m_model, [&] {
+        seen = whileModal([entry] { entry->trigger(); },
+                          [&shown](QWidget* dialog) {
+                              shown = {
+                                  dialog->findChild<QComboBox*>("comboBox")->currentIndex(),
+                                  dialog->findChild<QSpinBox*>("spinBox")->value(),
+                                  dialog->findChild<QComboBox*>("comboBox_2")->currentIndex(),
+                                  dialog->findChild<QPushButton*>("pushButton_3")->isChecked(),
+                                  dialog->findChild<QPushButton*>("pushButton")->isChecked(),
+                              };
+                              dialog->findChild<QSpinBox*>("spinBox")->setValue(41);
+                          });
+    });
+    QCOMPARE(seen.className, QStringLiteral("advanced_dialog"));
+    QCOMPARE(seen.title, QStringLiteral("高级"));
+    QCOMPARE(seen.parent, m_window.get());
+    QVERIFY(seen.modal);
+    QCOMPARE(shown, (QList<int>{1, 40, 5, 1, 1}));
+    system[49] = 41;
+    QCOMPARE(sent, (QList<Write>{{SystemData, SystemData5Block, 0, system.mid(48, 8)}}));
+    QCOMPARE(int(m_window->m_model->m_systemData.attenuation), 41);
+    QCOMPARE(device().systemImage(), system);
+    QTRY_VERIFY(m_window->findChild<advanced_dialog*>() == nullptr);
 }
 
 QTEST_MAIN(tst_DialogOpeners)
