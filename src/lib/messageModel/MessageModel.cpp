@@ -286,13 +286,17 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
     const int link = m_usbThread->linkId();
     // The frame in flight is the one this answers; its batch is told with the answer.
     m_answers.respond(this, m_answers.addReport(data, link),
-                      [this, link](LinkAnswers::Answer& answer) {
-                          const Message head = m_sendingThread->inFlight();
-                          const bool hasData = answer.result == FrameReassembler::Result::Data;
-                          if (hasData || head.batch != 0)
-                              deliverPayload({answer.header, std::move(answer.payload), link,
-                                              hasData, head.batch, head.diverted});
-                      });
+                      [this, link](LinkAnswers::Answer& answer) { handOverAnswer(answer, link); });
+}
+
+// USB thread, before the sending thread hears of the answer.
+void MessageModel::handOverAnswer(LinkAnswers::Answer& answer, int link)
+{
+    const Message head = m_sendingThread->inFlight();
+    const bool hasData = answer.result == FrameReassembler::Result::Data;
+    if (hasData || head.batch != 0)
+        deliverPayload(
+            {answer.header, std::move(answer.payload), link, hasData, head.batch, head.diverted});
 }
 
 // The payload waits in the inbox under its own lock; the GUI thread drains it.

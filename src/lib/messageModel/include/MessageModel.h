@@ -190,6 +190,7 @@ private:
         bool closed = false;
     };
 
+    void handOverAnswer(LinkAnswers::Answer& answer, int link);
     void deliverPayload(InboundPayload item);
     void storePayload(InboundPayload& item);
     void batchAnswered(int batch);
