@@ -35,17 +35,6 @@ void setGraphCurve(QCPGraph* graph, const CurveEq& curve)
     graph->setData(toVector(curve.frequencyGrid), toVector(curve.totalCurve), true);
 }
 
-void styleAxis(QCPAxis* axis, const QPen& pen)
-{
-    axis->setBasePen(pen);
-    axis->setTickPen(pen);
-    axis->setSubTickPen(pen);
-    axis->setTickLabelColor(Qt::darkGray);
-    axis->setLabelColor(Qt::darkGray);
-    axis->setTickLength(0, 0);
-    axis->grid()->setPen(pen);
-}
-
 QCPItemText* addTextItem(QCustomPlot* plot, const QFont& font, const QString& text)
 {
     auto* item = new QCPItemText(plot);
@@ -72,39 +61,13 @@ void m_widget::InitializeCurvePlot()
     CreateChannelCurves();
 
     QCustomPlot* plot = ui->CurvePlot;
-    plot->setBackground(Qt::transparent);
-    const QPen pen(Qt::darkGray, 1);
-    styleAxis(plot->xAxis, pen);
-    styleAxis(plot->yAxis, pen);
-    plot->yAxis->setSubTickLength(0, 0);
-
-    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
-    logTicker->setTickOrigin(20);
-    logTicker->setLogBase(2);
-    logTicker->setTickCount(18);
-    plot->xAxis->setTicker(logTicker);
-    plot->xAxis->setScaleType(QCPAxis::stLogarithmic);
-    plot->yAxis->ticker()->setTickCount(10);
-
-    plot->axisRect()->setupFullAxesBox(false);
-    for (QCPAxis* axis : plot->axisRect()->axes()) {
-        axis->setBasePen(pen);
-        if (axis == plot->xAxis2 || axis == plot->yAxis2) {
-            axis->setTicks(false);
-            axis->setTickLabels(false);
-        }
+    QVector<double> ticks;
+    QVector<QString> labels;
+    for (int i = 0; i < kFrequencyTickCount; ++i) {
+        ticks << g_frequencyTicks[i];
+        labels << translatedLabel(g_frequencyTickLabels[i]);
     }
-    plot->xAxis->setRange(19, 22000);
-    plot->yAxis->setRange(-22, 22);
-    plot->xAxis->grid()->setPen(pen);
-    plot->yAxis->grid()->setPen(pen);
-
-    QSharedPointer<QCPAxisTickerText> textTicker(new QCPAxisTickerText);
-    for (int i = 0; i < kFrequencyTickCount; ++i)
-        textTicker->addTick(g_frequencyTicks[i], translatedLabel(g_frequencyTickLabels[i]));
-    plot->xAxis->setTicker(textTicker);
-
-    plot->setFont(QFont(QStringLiteral("Microsoft YaHei"), 14));
+    CurvePlotItems::SetUpAxes(plot, ticks, labels, QFont(QStringLiteral("Microsoft YaHei"), 14));
     plot->setPlottingHint(QCP::phFastPolylines, true);
     plot->replot(QCustomPlot::rpQueuedReplot);
 

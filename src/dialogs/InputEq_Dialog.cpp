@@ -436,7 +436,7 @@ void InputEq_Dialog::InitializeCurvePlot()
     m_dragPoint = -1;
     m_pickedPoint = -1;
     m_dragHandle = -1;
-    InitializePlotAxes();
+    CurvePlotItems::SetUpAxes(plot(), m_tickFrequencies, m_tickLabels, QFont(font().family(), 9));
 
     QCustomPlot* customPlot = plot();
     const CurveEq* shown = m_curves.at(m_currentInput);
@@ -454,46 +454,6 @@ void InputEq_Dialog::InitializeCurvePlot()
     connect(customPlot, &QCustomPlot::mouseRelease, this, &InputEq_Dialog::myReleaseEvent);
     customPlot->replot(QCustomPlot::rpQueuedReplot);
     InitializePlotItems();
-}
-
-void InputEq_Dialog::InitializePlotAxes()
-{
-    QCustomPlot* customPlot = plot();
-    customPlot->setBackground(QBrush(Qt::transparent));
-    const QPen pen(QBrush(Qt::darkGray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    for (QCPAxis* axis : {customPlot->xAxis, customPlot->yAxis}) {
-        axis->setBasePen(pen);
-        axis->setTickPen(pen);
-        axis->setSubTickPen(pen);
-        axis->setTickLabelColor(Qt::darkGray);
-        axis->setLabelColor(Qt::darkGray);
-        axis->setTickLength(0, 0);
-        axis->setSubTickLength(0, 0);
-    }
-    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
-    logTicker->setTickOrigin(20);
-    logTicker->setLogBase(2);
-    logTicker->setTickCount(18);
-    customPlot->xAxis->setTicker(logTicker);
-    customPlot->xAxis->setScaleType(QCPAxis::stLogarithmic);
-    customPlot->yAxis->ticker()->setTickCount(10);
-    customPlot->axisRect()->setupFullAxesBox(false);
-    const QPen basePen(Qt::darkGray, 1);
-    for (QCPAxis* axis : customPlot->axisRect()->axes())
-        axis->setBasePen(basePen);
-    for (QCPAxis* axis : {customPlot->xAxis2, customPlot->yAxis2}) {
-        axis->setTicks(false);
-        axis->setTickLabels(false);
-    }
-    customPlot->xAxis->setRange(19, 22000);
-    customPlot->yAxis->setRange(-22, 22);
-    customPlot->xAxis->grid()->setPen(basePen);
-    customPlot->yAxis->grid()->setPen(basePen);
-    QSharedPointer<QCPAxisTickerText> textTicker(new QCPAxisTickerText);
-    textTicker->setTicks(m_tickFrequencies, m_tickLabels);
-    customPlot->xAxis->setTicker(textTicker);
-    customPlot->setFont(QFont(font().family(), 9));
-    customPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void InputEq_Dialog::InitializePlotItems()
