@@ -27,8 +27,6 @@
 
 namespace {
 constexpr int kFlatGain = 600;
-constexpr int kMinFrequency = 20;
-constexpr int kMaxFrequency = 20000;
 constexpr int kMaxInputDelay = 480;
 constexpr int kLevelPiece = 7;
 const QColor kRed(Qt::red);
@@ -314,7 +312,7 @@ void InputEq_Dialog::ClearInputLinks()
 
 void InputEq_Dialog::onFreqEdited(int band, int value)
 {
-    const int hz = qBound(kMinFrequency, value, kMaxFrequency);
+    const int hz = qBound(CurveEq::kMinFrequency, value, CurveEq::kMaxFrequency);
     frequency_spinbox_control* box = m_freqSpinBoxes.at(band);
     box->setValue(hz);
     box->m_lastValue = hz;
@@ -791,8 +789,8 @@ void InputEq_Dialog::InitializeEqControlGroup()
 
         auto* freq = new frequency_spinbox_control(this);
         freq->setObjectName(boxName);
-        freq->setRange(kMinFrequency, kMaxFrequency);
-        freq->setValue(kMinFrequency);
+        freq->setRange(CurveEq::kMinFrequency, CurveEq::kMaxFrequency);
+        freq->setValue(CurveEq::kMinFrequency);
         freq->setAlignment(Qt::AlignCenter);
         freq->setFont(m_boxFont);
         freq->setMinimumWidth(30);
