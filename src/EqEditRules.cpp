@@ -77,28 +77,8 @@ double GainFromLevel(int level)
 
 int HandleQCode(bool leftHandle, double px, double x, double textWidth)
 {
-    const double code = (leftHandle ? px - x - textWidth : x - px - textWidth) * 2.0;
-    return int(qBound<double>(kQCodeMin, code, kQCodeMax));
-}
-
-double BandLabelX(double bandFreq)
-{
-    return qBound(35.0, bandFreq, 10900.0);
-}
-
-double BandLabelY(double bandGainDb)
-{
-    return bandGainDb <= -15.0 ? bandGainDb + 3.0 : bandGainDb - 3.0;
-}
-
-QString BandLabelText(double bandFreq, double qCode, double bandGainDb)
-{
-    const int code =
-        std::isfinite(qCode) ? clampQCode(int(qBound(-1.0e6, qCode, 1.0e6))) : kQCodeMin;
-    return QStringLiteral("F:%1Hz Q:%2 G:%3dB")
-        .arg(QString::number(bandFreq, 'f', 0))
-        .arg(QString::number(qValueForCode(code), 'f', 3))
-        .arg(QString::number(bandGainDb, 'f', 1));
+    return int(CurveDrag::HandleQ(leftHandle ? CurveDrag::LeftHandle : CurveDrag::RightHandle, px,
+                                  x, textWidth));
 }
 
 double CornerLabelX(int cornerFreq)

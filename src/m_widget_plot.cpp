@@ -1,6 +1,8 @@
 #include "m_widget.h"
 
+#include "CurveDrag.h"
 #include "CurveEq.h"
+#include "CurvePlotItems.h"
 #include "EqEditRules.h"
 #include "LabelTables.h"
 #include "frequency_spinbox_control.h"
@@ -9,7 +11,6 @@
 #include "ui_m_widget.h"
 
 #include <QDebug>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <cmath>
@@ -32,22 +33,6 @@ QVector<double> toVector(const std::vector<double>& values)
 void setGraphCurve(QCPGraph* graph, const CurveEq& curve)
 {
     graph->setData(toVector(curve.frequencyGrid), toVector(curve.totalCurve), true);
-}
-
-int textWidth(const QCPItemText* item)
-{
-    return QFontMetrics(item->font()).horizontalAdvance(item->text());
-}
-
-void styleAxis(QCPAxis* axis, const QPen& pen)
-{
-    axis->setBasePen(pen);
-    axis->setTickPen(pen);
-    axis->setSubTickPen(pen);
-    axis->setTickLabelColor(Qt::darkGray);
-    axis->setLabelColor(Qt::darkGray);
-    axis->setTickLength(0, 0);
-    axis->grid()->setPen(pen);
 }
 
 QCPItemText* addTextItem(QCustomPlot* plot, const QFont& font, const QString& text)
@@ -76,39 +61,13 @@ void m_widget::InitializeCurvePlot()
     CreateChannelCurves();
 
     QCustomPlot* plot = ui->CurvePlot;
-    plot->setBackground(Qt::transparent);
-    const QPen pen(Qt::darkGray, 1);
-    styleAxis(plot->xAxis, pen);
-    styleAxis(plot->yAxis, pen);
-    plot->yAxis->setSubTickLength(0, 0);
-
-    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
-    logTicker->setTickOrigin(20);
-    logTicker->setLogBase(2);
-    logTicker->setTickCount(18);
-    plot->xAxis->setTicker(logTicker);
-    plot->xAxis->setScaleType(QCPAxis::stLogarithmic);
-    plot->yAxis->ticker()->setTickCount(10);
-
-    plot->axisRect()->setupFullAxesBox(false);
-    for (QCPAxis* axis : plot->axisRect()->axes()) {
-        axis->setBasePen(pen);
-        if (axis == plot->xAxis2 || axis == plot->yAxis2) {
-            axis->setTicks(false);
-            axis->setTickLabels(false);
-        }
+    QVector<double> ticks;
+    QVector<QString> labels;
+    for (int i = 0; i < kFrequencyTickCount; ++i) {
+        ticks << g_frequencyTicks[i];
+        labels << translatedLabel(g_frequencyTickLabels[i]);
     }
-    plot->xAxis->setRange(19, 22000);
-    plot->yAxis->setRange(-22, 22);
-    plot->xAxis->grid()->setPen(pen);
-    plot->yAxis->grid()->setPen(pen);
-
-    QSharedPointer<QCPAxisTickerText> textTicker(new QCPAxisTickerText);
-    for (int i = 0; i < kFrequencyTickCount; ++i)
-        textTicker->addTick(g_frequencyTicks[i], translatedLabel(g_frequencyTickLabels[i]));
-    plot->xAxis->setTicker(textTicker);
-
-    plot->setFont(QFont(QStringLiteral("Microsoft YaHei"), 14));
+    CurvePlotItems::SetUpAxes(plot, ticks, labels, QFont(QStringLiteral("Microsoft YaHei"), 14));
     plot->setPlottingHint(QCP::phFastPolylines, true);
     plot->replot(QCustomPlot::rpQueuedReplot);
 
@@ -194,7 +153,7 @@ void m_widget::UpdateCurve(CurveEq* curve, QCustomPlot* plot, QVector<QCPItemTex
         m_handleBand = -1;
     } else if (bandPicked) {
         QCPItemText* point = points.at(picked);
-        const double offset = textWidth(point) + curve->bandQ[picked] / 2;
+        const double offset = CurvePlotItems::TextWidth(point) + curve->bandQ[picked] / 2;
         for (QCPItemText* handle : {leftHandle, rightHandle}) {
             handle->position->setParentAnchor(point->position);
             handle->position->setType(QCPItemPosition::ptAbsolute);
@@ -234,21 +193,12 @@ void m_widget::UpdateEqControls(int band)
 
 bool m_widget::IsPointInTextItem(const QCPItemText* item, int x, int y)
 {
-    const QPointF centre = item->position->pixelPosition();
-    const QFontMetrics metrics(item->font());
-    const int halfWidth = metrics.horizontalAdvance(item->text()) / 2;
-    const int halfHeight = metrics.height() / 2;
-    return centre.x() - halfWidth <= x && x <= centre.x() + halfWidth &&
-           centre.y() - halfHeight <= y && y <= centre.y() + halfHeight;
+    return CurvePlotItems::Contains(item, x, y);
 }
 
 int m_widget::FindControlPoint(int x, int y) const
 {
-    for (int i = 0; i < m_controlPoints.size(); ++i) {
-        if (IsPointInTextItem(m_controlPoints.at(i), x, y))
-            return i;
-    }
-    return -1;
+    return CurvePlotItems::FirstAt(m_controlPoints, x, y);
 }
 
 int m_widget::IsClickControlPoint(CurveEq*, int x, int y) const
@@ -259,22 +209,17 @@ int m_widget::IsClickControlPoint(CurveEq*, int x, int y) const
         qDebug() << "左";
     if (right)
         qDebug() << "右";
-    return right ? 2 : (left ? 1 : -1);
+    return CurveDrag::HandleAt(left, right);
 }
 
+// Only handles drawn around a band can be taken.
 void m_widget::myPressEvent(QMouseEvent* event)
 {
     const int x = qRound(event->localPos().x());
     const int y = qRound(event->localPos().y());
-    const int point = FindControlPoint(x, y);
-    if (point != -1)
-        m_dragPoint = point;
-    // Only handles drawn around a band can be taken.
-    if (m_handleBand == -1)
-        return;
-    const int handle = IsClickControlPoint(m_curves.at(g_currentChannel), x, y);
-    if (handle != -1)
-        m_dragHandle = handle;
+    const int handle =
+        m_handleBand == -1 ? -1 : IsClickControlPoint(m_curves.at(g_currentChannel), x, y);
+    CurveDrag::Press(FindControlPoint(x, y), handle, m_dragPoint, m_dragHandle);
 }
 
 void m_widget::myReleaseEvent(QMouseEvent*)
@@ -287,28 +232,28 @@ void m_widget::myMoveEvent(QMouseEvent* event)
 {
     const int x = qRound(event->localPos().x());
     const int y = qRound(event->localPos().y());
-    if (m_dragPoint == -1) {
-        if (m_dragHandle == 1 || m_dragHandle == 2) {
-            dragQHandle(x);
-            return;
-        }
-        const int point = FindControlPoint(x, y);
-        if (point == -1)
-            return;
-        m_pickedPoint = point;
-        RefreshCurve(point);
-        UpdateEqControls(point);
+    switch (CurveDrag::MoveFor(m_dragPoint, m_dragHandle)) {
+    case CurveDrag::Move::DragPoint:
+        dragControlPoint(ui->CurvePlot->xAxis->pixelToCoord(x),
+                         ui->CurvePlot->yAxis->pixelToCoord(y));
         return;
+    case CurveDrag::Move::DragHandle:
+        dragQHandle(x);
+        return;
+    case CurveDrag::Move::Pick:
+        break;
     }
-    dragControlPoint(ui->CurvePlot->xAxis->pixelToCoord(x), ui->CurvePlot->yAxis->pixelToCoord(y));
+    const int point = FindControlPoint(x, y);
+    if (point == -1)
+        return;
+    m_pickedPoint = point;
+    RefreshCurve(point);
+    UpdateEqControls(point);
 }
 
 void m_widget::dragControlPoint(double frequency, double gain)
 {
-    const double f =
-        std::isfinite(frequency)
-            ? qBound<double>(EqEditRules::kMinFrequency, frequency, EqEditRules::kMaxFrequency)
-            : EqEditRules::kMinFrequency;
+    const double f = CurveDrag::PointFrequency(frequency);
     CurveEq* curve = m_curves.at(g_currentChannel);
     if (m_dragPoint == kHighPassPoint) {
         emit ui->HPF_Hz_spinBox->editingFinished(qMin(int(f), curve->lpfFreq));
@@ -318,11 +263,9 @@ void m_widget::dragControlPoint(double frequency, double gain)
         emit ui->LPF_Hz_spinBox->editingFinished(qMax(int(f), curve->hpfFreq));
         return;
     }
-    const double g =
-        std::isfinite(gain) ? qBound(-EqEditRules::kMaxGainDb, gain, EqEditRules::kMaxGainDb) : 0.0;
     if (m_eqModeButton != ui->IllustrationButton)
         curve->bandFreq[m_dragPoint] = f;
-    curve->bandGain[m_dragPoint] = g;
+    curve->bandGain[m_dragPoint] = CurveDrag::PointGain(gain);
     UpdateEqControls(m_dragPoint);
 }
 
@@ -331,9 +274,9 @@ void m_widget::dragQHandle(int x)
     if (m_handleBand < 0 || m_handleBand >= CurveEq::kBandCount)
         return;
     QCPItemText* point = m_controlPoints.at(m_handleBand);
-    const bool left = m_dragHandle == 1;
-    const int code =
-        EqEditRules::HandleQCode(left, point->position->pixelPosition().x(), x, textWidth(point));
+    const bool left = m_dragHandle == CurveDrag::LeftHandle;
+    const int code = EqEditRules::HandleQCode(left, point->position->pixelPosition().x(), x,
+                                              CurvePlotItems::TextWidth(point));
     qDebug() << (left ? "leftx====" : "rightx====") << code;
     m_curves.at(g_currentChannel)->bandQ[m_handleBand] = code;
     UpdateEqControls(m_handleBand);

@@ -1,7 +1,9 @@
 #include "InputEq_Dialog.h"
 
 #include "ChTypeButton.h"
+#include "CurveDrag.h"
 #include "CurveEq.h"
+#include "CurvePlotItems.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "QValueTable.h"
@@ -13,7 +15,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +27,6 @@
 
 namespace {
 constexpr int kFlatGain = 600;
-constexpr int kMinFrequency = 20;
-constexpr int kMaxFrequency = 20000;
-constexpr double kMaxGainDb = 20.0;
 constexpr int kMaxInputDelay = 480;
 constexpr int kLevelPiece = 7;
 const QColor kRed(Qt::red);
@@ -51,17 +49,6 @@ QCPItemText* newTextItem(QCustomPlot* plot, const QFont& font, const QString& te
     item->setPositionAlignment(Qt::AlignCenter);
     item->setText(text);
     return item;
-}
-
-// Pixel hit test of a centred text item: the text's width and the font's height around it.
-bool IsPointInTextItem(const QCPItemText* item, double x, double y)
-{
-    const QPointF centre = item->position->pixelPosition();
-    const QFontMetrics metrics(item->font());
-    const int halfWidth = metrics.horizontalAdvance(item->text()) / 2;
-    const int halfHeight = metrics.height() / 2;
-    return x >= centre.x() - halfWidth && x <= centre.x() + halfWidth &&
-           y >= centre.y() - halfHeight && y <= centre.y() + halfHeight;
 }
 
 int indexOf(const QObject* widget)
@@ -325,7 +312,7 @@ void InputEq_Dialog::ClearInputLinks()
 
 void InputEq_Dialog::onFreqEdited(int band, int value)
 {
-    const int hz = qBound(kMinFrequency, value, kMaxFrequency);
+    const int hz = qBound(CurveEq::kMinFrequency, value, CurveEq::kMaxFrequency);
     frequency_spinbox_control* box = m_freqSpinBoxes.at(band);
     box->setValue(hz);
     box->m_lastValue = hz;
@@ -447,7 +434,7 @@ void InputEq_Dialog::InitializeCurvePlot()
     m_dragPoint = -1;
     m_pickedPoint = -1;
     m_dragHandle = -1;
-    InitializePlotAxes();
+    CurvePlotItems::SetUpAxes(plot(), m_tickFrequencies, m_tickLabels, QFont(font().family(), 9));
 
     QCustomPlot* customPlot = plot();
     const CurveEq* shown = m_curves.at(m_currentInput);
@@ -465,46 +452,6 @@ void InputEq_Dialog::InitializeCurvePlot()
     connect(customPlot, &QCustomPlot::mouseRelease, this, &InputEq_Dialog::myReleaseEvent);
     customPlot->replot(QCustomPlot::rpQueuedReplot);
     InitializePlotItems();
-}
-
-void InputEq_Dialog::InitializePlotAxes()
-{
-    QCustomPlot* customPlot = plot();
-    customPlot->setBackground(QBrush(Qt::transparent));
-    const QPen pen(QBrush(Qt::darkGray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    for (QCPAxis* axis : {customPlot->xAxis, customPlot->yAxis}) {
-        axis->setBasePen(pen);
-        axis->setTickPen(pen);
-        axis->setSubTickPen(pen);
-        axis->setTickLabelColor(Qt::darkGray);
-        axis->setLabelColor(Qt::darkGray);
-        axis->setTickLength(0, 0);
-        axis->setSubTickLength(0, 0);
-    }
-    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
-    logTicker->setTickOrigin(20);
-    logTicker->setLogBase(2);
-    logTicker->setTickCount(18);
-    customPlot->xAxis->setTicker(logTicker);
-    customPlot->xAxis->setScaleType(QCPAxis::stLogarithmic);
-    customPlot->yAxis->ticker()->setTickCount(10);
-    customPlot->axisRect()->setupFullAxesBox(false);
-    const QPen basePen(Qt::darkGray, 1);
-    for (QCPAxis* axis : customPlot->axisRect()->axes())
-        axis->setBasePen(basePen);
-    for (QCPAxis* axis : {customPlot->xAxis2, customPlot->yAxis2}) {
-        axis->setTicks(false);
-        axis->setTickLabels(false);
-    }
-    customPlot->xAxis->setRange(19, 22000);
-    customPlot->yAxis->setRange(-22, 22);
-    customPlot->xAxis->grid()->setPen(basePen);
-    customPlot->yAxis->grid()->setPen(basePen);
-    QSharedPointer<QCPAxisTickerText> textTicker(new QCPAxisTickerText);
-    textTicker->setTicks(m_tickFrequencies, m_tickLabels);
-    customPlot->xAxis->setTicker(textTicker);
-    customPlot->setFont(QFont(font().family(), 9));
-    customPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void InputEq_Dialog::InitializePlotItems()
@@ -537,8 +484,7 @@ void InputEq_Dialog::InitializePlotItems()
 
 double InputEq_Dialog::pointTextWidth(int band) const
 {
-    const QCPItemText* point = m_controlPoints.at(band);
-    return QFontMetrics(point->font()).horizontalAdvance(point->text());
+    return CurvePlotItems::TextWidth(m_controlPoints.at(band));
 }
 
 void InputEq_Dialog::UpdateCurve(CurveEq* curve, QCustomPlot* customPlot,
@@ -563,13 +509,10 @@ void InputEq_Dialog::UpdateCurve(CurveEq* curve, QCustomPlot* customPlot,
     leftHandle->position->setPixelPosition(QPointF(centre.x() - offset, centre.y()));
     rightHandle->position->setPixelPosition(QPointF(centre.x() + offset, centre.y()));
 
+    const double freq = curve->bandFreq[band];
     const double gain = curve->bandGain[band];
-    label->setText(QStringLiteral("F:%1Hz Q:%2 G:%3dB")
-                       .arg(curve->bandFreq[band], 0, 'f', 0)
-                       .arg(qValueForCode(int(curve->bandQ[band])), 0, 'f', 3)
-                       .arg(gain, 0, 'f', 1));
-    label->position->setCoords(qBound(35.0, curve->bandFreq[band], 10900.0),
-                               gain <= -15 ? gain + 3 : gain - 3);
+    label->setText(CurveDrag::BandLabelText(freq, curve->bandQ[band], gain));
+    label->position->setCoords(CurveDrag::BandLabelX(freq), CurveDrag::BandLabelY(gain));
     customPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -593,20 +536,13 @@ void InputEq_Dialog::UpdateEqControls(int band)
 
 int InputEq_Dialog::FindControlPoint(CurveEq*, double x, double y) const
 {
-    for (int k = 0; k < m_controlPoints.size(); ++k) {
-        if (IsPointInTextItem(m_controlPoints.at(k), x, y))
-            return k;
-    }
-    return -1;
+    return CurvePlotItems::FirstAt(m_controlPoints, x, y);
 }
 
 int InputEq_Dialog::IsClickControlPoint(CurveEq*, double x, double y) const
 {
-    if (IsPointInTextItem(m_rightQHandle, x, y))
-        return 2;
-    if (IsPointInTextItem(m_leftQHandle, x, y))
-        return 1;
-    return -1;
+    return CurveDrag::HandleAt(CurvePlotItems::Contains(m_leftQHandle, x, y),
+                               CurvePlotItems::Contains(m_rightQHandle, x, y));
 }
 
 void InputEq_Dialog::myPressEvent(QMouseEvent* event)
@@ -614,14 +550,8 @@ void InputEq_Dialog::myPressEvent(QMouseEvent* event)
     const double x = qRound(event->localPos().x());
     const double y = qRound(event->localPos().y());
     CurveEq* curve = m_curves.at(m_currentInput);
-    const int point = FindControlPoint(curve, x, y);
-    if (point != -1)
-        m_dragPoint = point;
-    if (m_selectedBand == -1)
-        return;
-    const int handle = IsClickControlPoint(curve, x, y);
-    if (handle != -1)
-        m_dragHandle = handle;
+    const int handle = m_selectedBand == -1 ? -1 : IsClickControlPoint(curve, x, y);
+    CurveDrag::Press(FindControlPoint(curve, x, y), handle, m_dragPoint, m_dragHandle);
 }
 
 void InputEq_Dialog::myReleaseEvent(QMouseEvent*)
@@ -637,17 +567,17 @@ void InputEq_Dialog::myMoveEvent(QMouseEvent* event)
     const int x = qRound(event->localPos().x());
     const int y = qRound(event->localPos().y());
     CurveEq* curve = m_curves.at(m_currentInput);
-    if (m_dragPoint != -1) {
-        const double hz = plot()->xAxis->pixelToCoord(x);
-        const double db = plot()->yAxis->pixelToCoord(y);
-        curve->bandFreq[m_dragPoint] = qBound<double>(kMinFrequency, hz, kMaxFrequency);
-        curve->bandGain[m_dragPoint] = qBound(-kMaxGainDb, db, kMaxGainDb);
+    switch (CurveDrag::MoveFor(m_dragPoint, m_dragHandle)) {
+    case CurveDrag::Move::DragPoint:
+        curve->bandFreq[m_dragPoint] = CurveDrag::PointFrequency(plot()->xAxis->pixelToCoord(x));
+        curve->bandGain[m_dragPoint] = CurveDrag::PointGain(plot()->yAxis->pixelToCoord(y));
         UpdateEqControls(m_dragPoint);
         return;
-    }
-    if (m_selectedBand != -1 && (m_dragHandle == 1 || m_dragHandle == 2)) {
+    case CurveDrag::Move::DragHandle:
         moveSelectedQHandle(x);
         return;
+    case CurveDrag::Move::Pick:
+        break;
     }
     const int point = FindControlPoint(curve, x, y);
     if (point == -1)
@@ -660,10 +590,11 @@ void InputEq_Dialog::myMoveEvent(QMouseEvent* event)
 void InputEq_Dialog::moveSelectedQHandle(int mouseX)
 {
     const int band = m_selectedBand;
+    if (band < 0 || band >= m_controlPoints.size())
+        return;
     const double px = m_controlPoints.at(band)->position->pixelPosition().x();
-    const double width = pointTextWidth(band);
-    const double distance = m_dragHandle == 1 ? px - mouseX - width : mouseX - px - width;
-    m_curves.at(m_currentInput)->bandQ[band] = qBound<double>(kQCodeMin, distance * 2, kQCodeMax);
+    m_curves.at(m_currentInput)->bandQ[band] =
+        CurveDrag::HandleQ(CurveDrag::Handle(m_dragHandle), px, mouseX, pointTextWidth(band));
     UpdateEqControls(band);
 }
 
@@ -858,8 +789,8 @@ void InputEq_Dialog::InitializeEqControlGroup()
 
         auto* freq = new frequency_spinbox_control(this);
         freq->setObjectName(boxName);
-        freq->setRange(kMinFrequency, kMaxFrequency);
-        freq->setValue(kMinFrequency);
+        freq->setRange(CurveEq::kMinFrequency, CurveEq::kMaxFrequency);
+        freq->setValue(CurveEq::kMinFrequency);
         freq->setAlignment(Qt::AlignCenter);
         freq->setFont(m_boxFont);
         freq->setMinimumWidth(30);

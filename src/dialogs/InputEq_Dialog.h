@@ -100,7 +100,6 @@ private:
 
     void InitializeDialog();
     void InitializeCurvePlot();
-    void InitializePlotAxes();
     void InitializePlotItems();
     void InitializeChControlGroup();
     void InitializeLineButtons();

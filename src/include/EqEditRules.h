@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurveDrag.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,10 +50,9 @@ double GainFromLevel(int level);
 // The Q code a handle dragged to pixel x gives, the band point at pixel px with text width w.
 int HandleQCode(bool leftHandle, double px, double x, double textWidth);
 
-// The curve label of a band: its x in Hz and y in dB, and its text.
-double BandLabelX(double bandFreq);
-double BandLabelY(double bandGainDb);
-QString BandLabelText(double bandFreq, double qCode, double bandGainDb);
+using CurveDrag::BandLabelText;
+using CurveDrag::BandLabelX;
+using CurveDrag::BandLabelY;
 // The label of the "H" or "L" corner.
 double CornerLabelX(int cornerFreq);
 QString CornerLabelText(int cornerFreq);

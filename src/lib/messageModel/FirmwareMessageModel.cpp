@@ -1,6 +1,7 @@
 #include "FirmwareMessageModel.h"
 
 #include "FrameBuilder.h"
+#include "LinkAnswers.h"
 #include "MessageSendingThread.h"
 #include "UsbThread.h"
 
@@ -39,10 +40,7 @@ FirmwareMessageModel::FirmwareMessageModel(int sendIntervalMs, QObject* parent) 
     connect(
         m_usbThread, &UsbThread::sig_UsbDisconnect, m_sendingThread,
         [this] { m_sendingThread->halt(); }, Qt::DirectConnection);
-    connect(this, &FirmwareMessageModel::sig_ErrorResponse, m_sendingThread,
-            &MessageSendingThread::slot_ErrorResponse, Qt::DirectConnection);
-    connect(this, &FirmwareMessageModel::sig_CorrectResponse, m_sendingThread,
-            &MessageSendingThread::slot_CorrectResponse, Qt::DirectConnection);
+    LinkAnswers::connectResponses(this, m_sendingThread);
     connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this,
             &FirmwareMessageModel::sig_TaskProgress);
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
@@ -129,10 +127,7 @@ void FirmwareMessageModel::slot_Usbconnect(QString dev_str)
 
 void FirmwareMessageModel::slot_UsbDisconnect()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_rxMutex);
-        m_reassembler.reset();
-    }
+    m_answers.reset();
     qDebug() << "FirmwareMessageModel设备已断开";
     emit sig_UsbDisconnect();
 }
@@ -149,22 +144,5 @@ void FirmwareMessageModel::slot_UsbReceiveData(QByteArray data)
     qDebug() << "FirmwareMessageModel::slot_UsbReceiveData in Thread:"
              << QThread::currentThreadId();
     qDebug() << "FirmwareMessageModel::slot_UsbReceiveData接收的数据";
-    FrameReassembler::Result result;
-    {
-        std::lock_guard<std::mutex> lock(m_rxMutex);
-        result = m_reassembler.addReport(data);
-    }
-    switch (result) {
-    case FrameReassembler::Result::CheckFailed:
-        emit sig_ErrorResponse(FrameType(0));
-        break;
-    case FrameReassembler::Result::Error:
-        emit sig_ErrorResponse(ErrorResponse);
-        break;
-    case FrameReassembler::Result::Correct:
-        emit sig_CorrectResponse();
-        break;
-    default:
-        break;
-    }
+    m_answers.respond(this, m_answers.addReport(data, m_usbThread->linkId()));
 }

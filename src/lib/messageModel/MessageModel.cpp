@@ -2,6 +2,7 @@
 
 #include "DeviceDefaults.h"
 #include "FrameBuilder.h"
+#include "LinkAnswers.h"
 #include "LinkLog.h"
 #include "MessageSendingThread.h"
 #include "UsbThread.h"
@@ -85,10 +86,7 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     connect(m_usbThread, &UsbThread::sig_UsbSendError, this, &MessageModel::slot_UsbSendFailed);
 
     m_sendingThread = new MessageSendingThread(this, &m_queue, m_usbThread, ResponseTimeoutSeconds);
-    connect(this, &MessageModel::sig_ErrorResponse, m_sendingThread,
-            &MessageSendingThread::slot_ErrorResponse, Qt::DirectConnection);
-    connect(this, &MessageModel::sig_CorrectResponse, m_sendingThread,
-            &MessageSendingThread::slot_CorrectResponse, Qt::DirectConnection);
+    LinkAnswers::connectResponses(this, m_sendingThread);
     connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this,
             &MessageModel::sig_TaskProgress, Qt::DirectConnection);
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
@@ -269,10 +267,7 @@ void MessageModel::slot_Usbconnect(QString dev_str)
 
 void MessageModel::slot_UsbDisconnect()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_rxMutex);
-        m_reassembler.reset();
-    }
+    m_answers.reset();
     qDebug() << "设备已断开";
     failUnfinishedBatches();
     emit sig_UsbDisconnect();
@@ -288,47 +283,20 @@ void MessageModel::slot_UsbSendFailed()
 // response time-out then bounds how often its request is written again.
 void MessageModel::slot_UsbReceiveData(QByteArray data)
 {
-    FrameReassembler::Result result;
-    FrameReassembler::Header header;
-    QByteArray payload;
     const int link = m_usbThread->linkId();
-    {
-        std::lock_guard<std::mutex> lock(m_rxMutex);
-        // Each opening starts with an empty reassembler, whenever its disconnection is handled.
-        if (link != m_rxLink) {
-            m_reassembler.reset();
-            m_rxLink = link;
-        }
-        result = m_reassembler.addReport(data);
-        header = m_reassembler.lastHeader();
-        if (result == FrameReassembler::Result::Data)
-            payload =
-                QByteArray(reinterpret_cast<const char*>(m_reassembler.payload()), header.length);
-    }
     // The frame in flight is the one this answers; its batch is told with the answer.
-    const Message head =
-        result == FrameReassembler::Result::Data || result == FrameReassembler::Result::Correct
-            ? m_sendingThread->inFlight()
-            : Message();
-    switch (result) {
-    case FrameReassembler::Result::CheckFailed:
-        emit sig_ErrorResponse(FrameType(0));
-        break;
-    case FrameReassembler::Result::Error:
-        emit sig_ErrorResponse(ErrorResponse);
-        break;
-    case FrameReassembler::Result::Data:
-        deliverPayload({header, std::move(payload), link, true, head.batch, head.diverted});
-        emit sig_CorrectResponse();
-        break;
-    case FrameReassembler::Result::Correct:
-        if (head.batch != 0)
-            deliverPayload({header, QByteArray(), link, false, head.batch, head.diverted});
-        emit sig_CorrectResponse();
-        break;
-    default:
-        break;
-    }
+    m_answers.respond(this, m_answers.addReport(data, link),
+                      [this, link](LinkAnswers::Answer& answer) { handOverAnswer(answer, link); });
+}
+
+// USB thread, before the sending thread hears of the answer.
+void MessageModel::handOverAnswer(LinkAnswers::Answer& answer, int link)
+{
+    const Message head = m_sendingThread->inFlight();
+    const bool hasData = answer.result == FrameReassembler::Result::Data;
+    if (hasData || head.batch != 0)
+        deliverPayload(
+            {answer.header, std::move(answer.payload), link, hasData, head.batch, head.diverted});
 }
 
 // The payload waits in the inbox under its own lock; the GUI thread drains it.

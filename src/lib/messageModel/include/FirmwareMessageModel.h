@@ -1,15 +1,14 @@
 #ifndef FIRMWAREMESSAGEMODEL_H
 #define FIRMWAREMESSAGEMODEL_H
 
-#include "FrameReassembler.h"
 #include "FrameTypes.h"
+#include "LinkAnswers.h"
 #include "MessageQueue.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <mutex>
 
 class UsbThread;
 class MessageSendingThread;
@@ -61,8 +60,7 @@ public slots:
     void slot_UsbReceiveData(QByteArray data);
 
 private:
-    FrameReassembler m_reassembler; // m_expectedLength, m_rxBuffer
-    std::mutex m_rxMutex;           // the reassembler: USB thread and the disconnect reset
+    LinkAnswers m_answers{LinkAnswers::AcknowledgesOnly};
     bool m_running = false;
 };
 

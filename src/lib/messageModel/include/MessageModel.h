@@ -4,6 +4,7 @@
 #include "DeviceRecords.h"
 #include "FrameReassembler.h"
 #include "FrameTypes.h"
+#include "LinkAnswers.h"
 #include "MessageQueue.h"
 
 #include <QByteArray>
@@ -189,6 +190,7 @@ private:
         bool closed = false;
     };
 
+    void handOverAnswer(LinkAnswers::Answer& answer, int link);
     void deliverPayload(InboundPayload item);
     void storePayload(InboundPayload& item);
     void batchAnswered(int batch);
@@ -202,11 +204,9 @@ private:
     bool m_divertBatch = false;
     bool m_divertReply = false; // the reply being stored answers a diverted frame
 
-    FrameReassembler m_reassembler; // m_payload, m_expectedLength, m_rxBuffer
-    std::mutex m_rxMutex;           // the reassembler: USB thread and the disconnect reset
-    int m_rxLink = 0;               // the link the reassembler collects for; under m_rxMutex
-    int m_closedLink = -1;          // the last link whose loss was handled; GUI thread
-    bool m_closing = false;         // the destructor runs; GUI thread
+    LinkAnswers m_answers{LinkAnswers::DataAndAcknowledges};
+    int m_closedLink = -1;  // the last link whose loss was handled; GUI thread
+    bool m_closing = false; // the destructor runs; GUI thread
     std::mutex m_inboxMutex;
     QList<InboundPayload> m_inbox; // data payloads on their way to the GUI thread
     QList<LinkEvent> m_linkEvents; // link events on their way to the GUI thread, same lock

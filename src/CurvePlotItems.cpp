@@ -1,0 +1,72 @@
+#include "CurvePlotItems.h"
+
+#include <QFontMetrics>
+#include <qcustomplot.h>
+
+namespace CurvePlotItems {
+
+CurveDrag::TextBox BoxOf(const QCPItemText* item)
+{
+    const QPointF centre = item->position->pixelPosition();
+    return {centre.x(), centre.y(), TextWidth(item), QFontMetrics(item->font()).height()};
+}
+
+int TextWidth(const QCPItemText* item)
+{
+    return QFontMetrics(item->font()).horizontalAdvance(item->text());
+}
+
+bool Contains(const QCPItemText* item, double x, double y)
+{
+    return CurveDrag::Contains(BoxOf(item), x, y);
+}
+
+int FirstAt(const QVector<QCPItemText*>& items, double x, double y)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        if (Contains(items.at(i), x, y))
+            return i;
+    }
+    return -1;
+}
+
+void SetUpAxes(QCustomPlot* plot, const QVector<double>& ticks, const QVector<QString>& labels,
+               const QFont& font)
+{
+    plot->setBackground(QBrush(Qt::transparent));
+    const QPen pen(Qt::darkGray, 1);
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        axis->setBasePen(pen);
+        axis->setTickPen(pen);
+        axis->setSubTickPen(pen);
+        axis->setTickLabelColor(Qt::darkGray);
+        axis->setLabelColor(Qt::darkGray);
+        axis->setTickLength(0, 0);
+        axis->setSubTickLength(0, 0);
+    }
+    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
+    logTicker->setTickOrigin(20);
+    logTicker->setLogBase(2);
+    logTicker->setTickCount(18);
+    plot->xAxis->setTicker(logTicker);
+    plot->xAxis->setScaleType(QCPAxis::stLogarithmic);
+    plot->yAxis->ticker()->setTickCount(10);
+    plot->axisRect()->setupFullAxesBox(false);
+    for (QCPAxis* axis : plot->axisRect()->axes())
+        axis->setBasePen(pen);
+    for (QCPAxis* axis : {plot->xAxis2, plot->yAxis2}) {
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    plot->xAxis->setRange(19, 22000);
+    plot->yAxis->setRange(-22, 22);
+    plot->xAxis->grid()->setPen(pen);
+    plot->yAxis->grid()->setPen(pen);
+    QSharedPointer<QCPAxisTickerText> textTicker(new QCPAxisTickerText);
+    textTicker->setTicks(ticks, labels);
+    plot->xAxis->setTicker(textTicker);
+    plot->setFont(font);
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+} // namespace CurvePlotItems

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+// The pixel rules of picking and dragging on a curve plot, without widgets: hit tests of the
+// centred text items (control points and Q handles) and the values a drag gives.
+namespace CurveDrag {
+
+// The Q handles, as the drag state holds them.
+enum Handle
+{
+    NoHandle = -1,
+    LeftHandle = 1,
+    RightHandle = 2
+};
+
+// A centred text item in pixels: its centre, the width of its text and its font's height.
+struct TextBox
+{
+    double x = 0;
+    double y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The box holds pixel (x, y), edges included; its half sizes are whole pixels (truncated).
+bool Contains(const TextBox& box, double x, double y);
+
+// The handle a press takes: the right one where both hold the pixel.
+Handle HandleAt(bool inLeft, bool inRight);
+
+// A press takes the point and the handle it hits (-1: none); it leaves the other as it was.
+void Press(int point, int handle, int& dragPoint, int& dragHandle);
+
+// What a mouse move does: a taken point follows the mouse, else a taken handle sets the Q,
+// else the point under the mouse is picked.
+enum class Move
+{
+    DragPoint,
+    DragHandle,
+    Pick
+};
+Move MoveFor(int dragPoint, int dragHandle);
+
+// The Q code, not yet whole, of a handle dragged to pixel x: twice its distance beyond the
+// text of the point at pixel pointX, bounded to the Q codes.
+double HandleQ(Handle handle, double pointX, double x, double textWidth);
+
+// A dragged point's frequency (20..20000 Hz) and gain (-20..20 dB); a value that is not a
+// number gives 20 Hz and 0 dB.
+double PointFrequency(double hz);
+double PointGain(double db);
+
+// The label of a picked band: its x in Hz and y in dB, and its text.
+double BandLabelX(double bandFreq);
+double BandLabelY(double bandGainDb);
+QString BandLabelText(double bandFreq, double qCode, double bandGainDb);
+
+} // namespace CurveDrag

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CurveDrag.h"
+
+#include <QString>
+#include <QVector>
+
+class QCPItemText;
+class QCustomPlot;
+class QFont;
+
+// The text items of a curve plot (control points and Q handles) as the drag rules see them.
+namespace CurvePlotItems {
+
+// The item's centre in pixels, the width of its text and the height of its font.
+CurveDrag::TextBox BoxOf(const QCPItemText* item);
+int TextWidth(const QCPItemText* item);
+
+bool Contains(const QCPItemText* item, double x, double y);
+// The first item, in list order, that holds pixel (x, y); -1 if none.
+int FirstAt(const QVector<QCPItemText*>& items, double x, double y);
+
+// The axes of a response plot: logarithmic 19 Hz .. 22 kHz with the given ticks, -22 .. 22 dB,
+// dark grey pens, a full box whose top and right axes show no ticks; a transparent ground.
+void SetUpAxes(QCustomPlot* plot, const QVector<double>& ticks, const QVector<QString>& labels,
+               const QFont& font);
+
+} // namespace CurvePlotItems
