@@ -1316,7 +1316,7 @@
     </message>
     <message>
         <source>通道类型重置</source>
-        <translation>Channel Type</translation>
+        <translation>Channel Type Reset</translation>
     </message>
     <message>
         <source>延时组</source>

@@ -681,7 +681,7 @@
     </message>
     <message>
         <source>保存音效</source>
-        <translation>保存音效</translation>
+        <translation>儲存音效</translation>
     </message>
     <message>
         <source>读取音效</source>
@@ -705,11 +705,11 @@
     </message>
     <message>
         <source>%1未完成：设备断开、超时或有帧未应答。</source>
-        <translation>%1未完成：設備斷開、超時或有幀未應答。</translation>
+        <translation>%1未完成：裝置斷開、逾時或有幀未應答。</translation>
     </message>
     <message>
         <source>设备未连接，未执行。</source>
-        <translation>設備未連接，未執行。</translation>
+        <translation>裝置未連接，未執行。</translation>
     </message>
 </context>
 <context>
@@ -770,7 +770,7 @@
     </message>
     <message>
         <source>本软件用于调试本公司的数字音频处理器。</source>
-        <translation>本軟件用於調試本公司的數字音頻處理器。</translation>
+        <translation>本軟體用於調試本公司的數位音訊處理器。</translation>
     </message>
 </context>
 <context>
@@ -1421,11 +1421,11 @@
     </message>
     <message>
         <source>文件过大，未导入。</source>
-        <translation>文件過大，未導入。</translation>
+        <translation>檔案過大，未匯入。</translation>
     </message>
     <message>
         <source>文件有误，未导入：%1</source>
-        <translation>文件有誤，未導入：%1</translation>
+        <translation>檔案有誤，未匯入：%1</translation>
     </message>
     <message>
         <source>提示</source>
@@ -1464,15 +1464,15 @@
     </message>
     <message>
         <source>无法写入文件：%1</source>
-        <translation>無法寫入文件：%1</translation>
+        <translation>無法寫入檔案：%1</translation>
     </message>
     <message>
         <source>导出</source>
-        <translation>導出</translation>
+        <translation>匯出</translation>
     </message>
     <message>
         <source>导出未完成，未写入文件。</source>
-        <translation>導出未完成，未寫入文件。</translation>
+        <translation>匯出未完成，未寫入檔案。</translation>
     </message>
 </context>
 </TS>
