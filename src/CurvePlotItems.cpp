@@ -33,7 +33,10 @@ int FirstAt(const QVector<QCPItemText*>& items, double x, double y)
 void SetUpAxes(QCustomPlot* plot, const QVector<double>& ticks, const QVector<QString>& labels,
                const QFont& font)
 {
+    // The plot paints a transparent background: the panel behind it is painted first, or a
+    // panel that slid over the plot leaves its pixels behind.
     plot->setBackground(QBrush(Qt::transparent));
+    plot->setAttribute(Qt::WA_OpaquePaintEvent, false);
     const QPen pen(Qt::darkGray, 1);
     for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
         axis->setBasePen(pen);
