@@ -1,6 +1,7 @@
 #include "CustomToolButton.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
+#include "MessageSendingThread.h"
 #include "PresetFixture.h"
 #include "WindowHarness.h"
 #include "m_widget.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <cstring>
@@ -77,14 +79,21 @@ void tst_PresetBatches::allImportOvertakesStatusReply()
     out.write(PresetFile::allFile(file, QString()));
     out.close();
 
+    // The idle polls stop; one status read goes out, its answer held back across the start.
+    QObject::disconnect(w->m_model->m_sendingThread, &MessageSendingThread::Sig_SendLightData,
+                        w->m_model, nullptr);
+    QVERIFY(settle(*w));
     sound_effect_call_dialog call(w->m_model, w->m_progressDialog, w.get());
     device().clearLog();
     device().delayAnswerNext(1, 1500);
+    QSignalSpy replies(w->m_model, &MessageModel::Sig_LightDataValueChange);
+    w->m_model->ReadLightData();
     QVERIFY(QTest::qWaitFor([] { return !device().receivedFrames().isEmpty(); }, 5000));
     QVERIFY(isStatusRead(device().receivedFrames().first()));
     call.importDspAllFromFile("in.dspAll");
+    QVERIFY(replies.isEmpty());
     QVERIFY(settle(*w));
-    QTest::qWait(200); // status replies of the device's new state
+    QCOMPARE(replies.size(), 1);
     QVERIFY(takeWarnings().isEmpty());
     const QByteArray system = device().systemImage();
     QCOMPARE(volumeOf(system), 124);

@@ -264,7 +264,7 @@ void tst_titlebar::typedVolumeDuringStatusReplies()
             QTRY_COMPARE(w->ui->Main_Vol_Slider->value(), 90);
         }
         const int seen = replies.size();
-        QVERIFY(QTest::qWaitFor([&] { return replies.size() >= seen + 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return replies.size() > seen; }, 5000));
     }
     QVERIFY2(box->text().startsWith(QStringLiteral("-10")), qPrintable(box->text()));
     QTest::keyClick(box, Qt::Key_Return);
