@@ -3,6 +3,7 @@
 #include "CustomProgressDialog.h"
 #include "DeviceNotifier.h"
 #include "LabelTables.h"
+#include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "encryption_dialog.h"
@@ -425,6 +426,8 @@ void m_widget::ReadAllDeviceData()
 {
     ResetConnectionState();
     m_model->m_enqueuedCount = 0;
+    // The main mute a cut-short recall or import left on the device goes first.
+    MainMuteGuard::of(m_model)->writePendingRestore();
     QueueFullReadOut();
     m_progressDialog->m_total = m_model->m_enqueuedCount;
     emit m_progressDialog->sig_Start();

@@ -2,7 +2,9 @@
 
 #include "CustomComboBox.h"
 #include "LabelTables.h"
+#include "MainMuteGuard.h"
 #include "MessageModel.h"
+#include "TypedEntry.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "ui_m_widget.h"
 
@@ -77,7 +79,7 @@ void m_widget::InitializeMainVolume()
             ui->Main_Vol_Slider,
             [this](double value) { ui->Main_Vol_Slider->setValue(int(value)); });
     connect(ui->Main_Vol_Slider, &QSlider::valueChanged, ui->Main_Vol_SpinBox,
-            [this](int value) { ui->Main_Vol_SpinBox->setValue(value); });
+            [this](int value) { ShowMainVolume(value); });
     ConnectEqButtons();
 }
 
@@ -179,6 +181,13 @@ void m_widget::SetMainVolumeFromDevice(int volume)
     }
     ui->Main_Vol_Slider->setValue(volume);
     if (int(ui->Main_Vol_SpinBox->value()) != volume)
+        ShowMainVolume(volume);
+}
+
+// The text being typed stays; the entry, once done, sets the slider.
+void m_widget::ShowMainVolume(int volume)
+{
+    if (!TypedEntry::editing(ui->Main_Vol_SpinBox))
         ui->Main_Vol_SpinBox->setValue(volume);
 }
 
@@ -203,7 +212,8 @@ void m_widget::onSystemData4Received(const System* data)
 void m_widget::onLightDataReceived(const LightData* data)
 {
     ShowPlayerTexts(data);
-    if (m_applyReceived != 0)
+    // A recall or import writes the main controls: the replies it overtakes tell old ones.
+    if (m_applyReceived != 0 && !MainMuteGuard::of(m_model)->batchRunning())
         ApplyReceivedMainControls(data);
 }
 

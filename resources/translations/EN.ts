@@ -240,6 +240,361 @@
     </message>
 </context>
 <context>
+    <name>PresetWords</name>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>搁架增益</source>
+        <translation>Shelf gain</translation>
+    </message>
+    <message>
+        <source>频段类型</source>
+        <translation>Band type</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>相位</source>
+        <translation>Polarity</translation>
+    </message>
+    <message>
+        <source>电平</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>附加相位</source>
+        <translation>Extra polarity</translation>
+    </message>
+    <message>
+        <source>高通频率</source>
+        <translation>High-pass frequency</translation>
+    </message>
+    <message>
+        <source>高通类型</source>
+        <translation>High-pass type</translation>
+    </message>
+    <message>
+        <source>高通斜率</source>
+        <translation>High-pass slope</translation>
+    </message>
+    <message>
+        <source>低通频率</source>
+        <translation>Low-pass frequency</translation>
+    </message>
+    <message>
+        <source>低通类型</source>
+        <translation>Low-pass type</translation>
+    </message>
+    <message>
+        <source>低通斜率</source>
+        <translation>Low-pass slope</translation>
+    </message>
+    <message>
+        <source>全通类型</source>
+        <translation>All-pass type</translation>
+    </message>
+    <message>
+        <source>全通Q值</source>
+        <translation>All-pass Q</translation>
+    </message>
+    <message>
+        <source>全通频率</source>
+        <translation>All-pass frequency</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>Reserved bytes</translation>
+    </message>
+    <message>
+        <source>反馈</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>主音源</source>
+        <translation>Main source</translation>
+    </message>
+    <message>
+        <source>遥控定时</source>
+        <translation>Remote timer</translation>
+    </message>
+    <message>
+        <source>总音量</source>
+        <translation>Main volume</translation>
+    </message>
+    <message>
+        <source>内置功放开关</source>
+        <translation>Built-in amplifier switch</translation>
+    </message>
+    <message>
+        <source>总静音</source>
+        <translation>Main mute</translation>
+    </message>
+    <message>
+        <source>自动蓝牙</source>
+        <translation>Automatic Bluetooth</translation>
+    </message>
+    <message>
+        <source>混音标志</source>
+        <translation>Mixer flag</translation>
+    </message>
+    <message>
+        <source>动态EQ阈值</source>
+        <translation>Dynamic EQ threshold</translation>
+    </message>
+    <message>
+        <source>动态EQ Q值</source>
+        <translation>Dynamic EQ Q</translation>
+    </message>
+    <message>
+        <source>动态EQ频率</source>
+        <translation>Dynamic EQ frequency</translation>
+    </message>
+    <message>
+        <source>动态EQ增益</source>
+        <translation>Dynamic EQ gain</translation>
+    </message>
+    <message>
+        <source>高电平音量</source>
+        <translation>High level volume</translation>
+    </message>
+    <message>
+        <source>低电平音量</source>
+        <translation>RCA volume</translation>
+    </message>
+    <message>
+        <source>蓝牙音量</source>
+        <translation>Bluetooth volume</translation>
+    </message>
+    <message>
+        <source>数字音量</source>
+        <translation>Digital volume</translation>
+    </message>
+    <message>
+        <source>播放器音量</source>
+        <translation>Player volume</translation>
+    </message>
+    <message>
+        <source>OTG音量</source>
+        <translation>OTG volume</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>播放模式</source>
+        <translation>Play mode</translation>
+    </message>
+    <message>
+        <source>关机延时</source>
+        <translation>Shutdown delay</translation>
+    </message>
+    <message>
+        <source>响度</source>
+        <translation>Loudness</translation>
+    </message>
+    <message>
+        <source>噪声门限</source>
+        <translation>Noise gate</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>反向设置</source>
+        <translation>Reverse setting</translation>
+    </message>
+    <message>
+        <source>当前音效组</source>
+        <translation>Current group</translation>
+    </message>
+    <message>
+        <source>选中音效组</source>
+        <translation>Selected group</translation>
+    </message>
+    <message>
+        <source>辅助音源</source>
+        <translation>Auxiliary source</translation>
+    </message>
+    <message>
+        <source>主音源衰减比例</source>
+        <translation>Main source attenuation ratio</translation>
+    </message>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot Default Source</translation>
+    </message>
+    <message>
+        <source>启用的音源</source>
+        <translation>Enabled sources</translation>
+    </message>
+    <message>
+        <source>音效组名称</source>
+        <translation>Group names</translation>
+    </message>
+    <message>
+        <source>输出通道</source>
+        <translation>Output channels</translation>
+    </message>
+    <message>
+        <source>输入通道</source>
+        <translation>Input channels</translation>
+    </message>
+    <message>
+        <source>均衡器频段</source>
+        <translation>EQ bands</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>当前设置</source>
+        <translation>Live settings</translation>
+    </message>
+    <message>
+        <source>输入%1混音电平</source>
+        <translation>Mix level of input %1</translation>
+    </message>
+    <message>
+        <source>输出%1扬声器类型</source>
+        <translation>Speaker type of output %1</translation>
+    </message>
+    <message>
+        <source>音效组%1</source>
+        <translation>Group %1</translation>
+    </message>
+    <message>
+        <source>输出设置</source>
+        <translation>Output settings</translation>
+    </message>
+    <message>
+        <source>输入设置</source>
+        <translation>Input settings</translation>
+    </message>
+    <message>
+        <source>输出通道%1</source>
+        <translation>Output channel %1</translation>
+    </message>
+    <message>
+        <source>输入通道%1</source>
+        <translation>Input channel %1</translation>
+    </message>
+    <message>
+        <source>频段%1</source>
+        <translation>Band %1</translation>
+    </message>
+    <message>
+        <source>音效组%1名称</source>
+        <translation>Name of group %1</translation>
+    </message>
+    <message>
+        <source>%1第%2字节</source>
+        <translation>%1, byte %2</translation>
+    </message>
+    <message>
+        <source>空值</source>
+        <translation>null</translation>
+    </message>
+    <message>
+        <source>真假值%1</source>
+        <translation>the truth value %1</translation>
+    </message>
+    <message>
+        <source>文字%1</source>
+        <translation>the text %1</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>a list</translation>
+    </message>
+    <message>
+        <source>对象</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>整数</source>
+        <translation>an integer</translation>
+    </message>
+    <message>
+        <source>整个文件</source>
+        <translation>The whole file</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>有%1项，应为%2项</source>
+        <translation>%1 items where %2 are expected</translation>
+    </message>
+    <message>
+        <source>有%1项，最多%2项</source>
+        <translation>%1 items, at most %2 allowed</translation>
+    </message>
+    <message>
+        <source>缺少此项</source>
+        <translation>missing</translation>
+    </message>
+    <message>
+        <source>应为%1，文件中为%2</source>
+        <translation>should be %1, the file holds %2</translation>
+    </message>
+    <message>
+        <source>文件已损坏，未导入。
+%1：%2。
+（%3）</source>
+        <translation>The file is damaged and was not imported.
+%1: %2.
+(%3)</translation>
+    </message>
+    <message>
+        <source>文件中有超出允许范围的值（共%1个）。
+第一个：%2为%3，允许范围为%4到%5。
+（%6）
+
+是否把每个这样的值改为最近的界限后导入？选择“否”将不做任何更改。</source>
+        <translation>The file holds values outside their allowed ranges (%1 in all).
+The first: %2 is %3; allowed is %4 to %5.
+(%6)
+
+Import with each such value brought to its nearest bound? “No” changes nothing.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>20</source>
@@ -710,6 +1065,34 @@
     <message>
         <source>设备未连接，未执行。</source>
         <translation>The device is not connected; nothing was done.</translation>
+    </message>
+    <message>
+        <source>名称“%1”含有本机文字编码（%2）无法保存的字符，未保存。</source>
+        <translation>The name “%1” holds characters that the system&apos;s text encoding (%2) cannot store; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>名称“%1”在本机文字编码中占%2字节，音效组名称最多%3字节，未保存。请缩短名称。</source>
+        <translation>The name “%1” takes %2 bytes in the system&apos;s text encoding, and a group name holds at most %3; nothing was saved. Please shorten the name.</translation>
+    </message>
+    <message>
+        <source>%1没有名称，可能从未保存过。
+调用它将替换全部12个输出通道的设置。
+是否调用？</source>
+        <translation>%1 has no name and may never have been saved.
+Recalling it replaces the settings of all 12 output channels.
+Recall it?</translation>
+    </message>
+    <message>
+        <source>输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。</source>
+        <translation>The outputs may still be muted. Once the device is connected again, their mute state is written again.</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -1424,12 +1807,24 @@
         <translation>The file is too large and was not imported.</translation>
     </message>
     <message>
-        <source>文件有误，未导入：%1</source>
-        <translation>The file is faulty and was not imported: %1</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Hint</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>Unable to read file or file is empty</source>
+        <translation>Unable to read file or file is empty</translation>
+    </message>
+    <message>
+        <source>Parsing failed</source>
+        <translation>Parsing failed</translation>
+    </message>
+    <message>
+        <source>导入完成。</source>
+        <translation>Import complete.</translation>
     </message>
 </context>
 <context>
@@ -1463,16 +1858,26 @@
         <translation>Hint</translation>
     </message>
     <message>
-        <source>无法写入文件：%1</source>
-        <translation>Cannot write the file: %1</translation>
-    </message>
-    <message>
         <source>导出</source>
         <translation>Export</translation>
     </message>
     <message>
         <source>导出未完成，未写入文件。</source>
         <translation>The export did not complete; no file was written.</translation>
+    </message>
+    <message>
+        <source>无法写入文件，未保存。
+%1
+（%2）</source>
+        <translation>The file could not be written; nothing was saved.
+%1
+(%2)</translation>
+    </message>
+    <message>
+        <source>已保存到文件：
+%1</source>
+        <translation>Saved to the file:
+%1</translation>
     </message>
 </context>
 </TS>

@@ -240,6 +240,361 @@
     </message>
 </context>
 <context>
+    <name>PresetWords</name>
+    <message>
+        <source>频率</source>
+        <translation>頻率</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>增益</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q值</translation>
+    </message>
+    <message>
+        <source>搁架增益</source>
+        <translation>擱架增益</translation>
+    </message>
+    <message>
+        <source>频段类型</source>
+        <translation>頻段類型</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
+        <source>相位</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>电平</source>
+        <translation>電平</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>延時</translation>
+    </message>
+    <message>
+        <source>附加相位</source>
+        <translation>附加相位</translation>
+    </message>
+    <message>
+        <source>高通频率</source>
+        <translation>高通頻率</translation>
+    </message>
+    <message>
+        <source>高通类型</source>
+        <translation>高通類型</translation>
+    </message>
+    <message>
+        <source>高通斜率</source>
+        <translation>高通斜率</translation>
+    </message>
+    <message>
+        <source>低通频率</source>
+        <translation>低通頻率</translation>
+    </message>
+    <message>
+        <source>低通类型</source>
+        <translation>低通類型</translation>
+    </message>
+    <message>
+        <source>低通斜率</source>
+        <translation>低通斜率</translation>
+    </message>
+    <message>
+        <source>全通类型</source>
+        <translation>全通類型</translation>
+    </message>
+    <message>
+        <source>全通Q值</source>
+        <translation>全通Q值</translation>
+    </message>
+    <message>
+        <source>全通频率</source>
+        <translation>全通頻率</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>保留位元組</translation>
+    </message>
+    <message>
+        <source>反馈</source>
+        <translation>回授</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>靈敏度</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>主音源</source>
+        <translation>主音源</translation>
+    </message>
+    <message>
+        <source>遥控定时</source>
+        <translation>遙控定時</translation>
+    </message>
+    <message>
+        <source>总音量</source>
+        <translation>總音量</translation>
+    </message>
+    <message>
+        <source>内置功放开关</source>
+        <translation>內建功放開關</translation>
+    </message>
+    <message>
+        <source>总静音</source>
+        <translation>總靜音</translation>
+    </message>
+    <message>
+        <source>自动蓝牙</source>
+        <translation>自動藍牙</translation>
+    </message>
+    <message>
+        <source>混音标志</source>
+        <translation>混音標誌</translation>
+    </message>
+    <message>
+        <source>动态EQ阈值</source>
+        <translation>動態EQ閾值</translation>
+    </message>
+    <message>
+        <source>动态EQ Q值</source>
+        <translation>動態EQ Q值</translation>
+    </message>
+    <message>
+        <source>动态EQ频率</source>
+        <translation>動態EQ頻率</translation>
+    </message>
+    <message>
+        <source>动态EQ增益</source>
+        <translation>動態EQ增益</translation>
+    </message>
+    <message>
+        <source>高电平音量</source>
+        <translation>高電平音量</translation>
+    </message>
+    <message>
+        <source>低电平音量</source>
+        <translation>低電平音量</translation>
+    </message>
+    <message>
+        <source>蓝牙音量</source>
+        <translation>藍牙音量</translation>
+    </message>
+    <message>
+        <source>数字音量</source>
+        <translation>數字音量</translation>
+    </message>
+    <message>
+        <source>播放器音量</source>
+        <translation>播放器音量</translation>
+    </message>
+    <message>
+        <source>OTG音量</source>
+        <translation>OTG音量</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>频谱</source>
+        <translation>頻譜</translation>
+    </message>
+    <message>
+        <source>播放模式</source>
+        <translation>播放模式</translation>
+    </message>
+    <message>
+        <source>关机延时</source>
+        <translation>關機延時</translation>
+    </message>
+    <message>
+        <source>响度</source>
+        <translation>響度</translation>
+    </message>
+    <message>
+        <source>噪声门限</source>
+        <translation>雜訊門限</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>反向设置</source>
+        <translation>反向設定</translation>
+    </message>
+    <message>
+        <source>当前音效组</source>
+        <translation>目前音效組</translation>
+    </message>
+    <message>
+        <source>选中音效组</source>
+        <translation>選中音效組</translation>
+    </message>
+    <message>
+        <source>辅助音源</source>
+        <translation>輔助音源</translation>
+    </message>
+    <message>
+        <source>主音源衰减比例</source>
+        <translation>主音源衰減比例</translation>
+    </message>
+    <message>
+        <source>开机默认音源</source>
+        <translation>開機預設音源</translation>
+    </message>
+    <message>
+        <source>启用的音源</source>
+        <translation>啟用的音源</translation>
+    </message>
+    <message>
+        <source>音效组名称</source>
+        <translation>音效組名稱</translation>
+    </message>
+    <message>
+        <source>输出通道</source>
+        <translation>輸出通道</translation>
+    </message>
+    <message>
+        <source>输入通道</source>
+        <translation>輸入通道</translation>
+    </message>
+    <message>
+        <source>均衡器频段</source>
+        <translation>等化器頻段</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系統設定</translation>
+    </message>
+    <message>
+        <source>当前设置</source>
+        <translation>目前設定</translation>
+    </message>
+    <message>
+        <source>输入%1混音电平</source>
+        <translation>輸入%1混音電平</translation>
+    </message>
+    <message>
+        <source>输出%1扬声器类型</source>
+        <translation>輸出%1揚聲器類型</translation>
+    </message>
+    <message>
+        <source>音效组%1</source>
+        <translation>音效組%1</translation>
+    </message>
+    <message>
+        <source>输出设置</source>
+        <translation>輸出設定</translation>
+    </message>
+    <message>
+        <source>输入设置</source>
+        <translation>輸入設定</translation>
+    </message>
+    <message>
+        <source>输出通道%1</source>
+        <translation>輸出通道%1</translation>
+    </message>
+    <message>
+        <source>输入通道%1</source>
+        <translation>輸入通道%1</translation>
+    </message>
+    <message>
+        <source>频段%1</source>
+        <translation>頻段%1</translation>
+    </message>
+    <message>
+        <source>音效组%1名称</source>
+        <translation>音效組%1名稱</translation>
+    </message>
+    <message>
+        <source>%1第%2字节</source>
+        <translation>%1第%2位元組</translation>
+    </message>
+    <message>
+        <source>空值</source>
+        <translation>空值</translation>
+    </message>
+    <message>
+        <source>真假值%1</source>
+        <translation>真假值%1</translation>
+    </message>
+    <message>
+        <source>文字%1</source>
+        <translation>文字%1</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>对象</source>
+        <translation>物件</translation>
+    </message>
+    <message>
+        <source>整数</source>
+        <translation>整數</translation>
+    </message>
+    <message>
+        <source>整个文件</source>
+        <translation>整個檔案</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>有%1项，应为%2项</source>
+        <translation>有%1項，應為%2項</translation>
+    </message>
+    <message>
+        <source>有%1项，最多%2项</source>
+        <translation>有%1項，最多%2項</translation>
+    </message>
+    <message>
+        <source>缺少此项</source>
+        <translation>缺少此項</translation>
+    </message>
+    <message>
+        <source>应为%1，文件中为%2</source>
+        <translation>應為%1，檔案中為%2</translation>
+    </message>
+    <message>
+        <source>文件已损坏，未导入。
+%1：%2。
+（%3）</source>
+        <translation>檔案已損壞，未匯入。
+%1：%2。
+（%3）</translation>
+    </message>
+    <message>
+        <source>文件中有超出允许范围的值（共%1个）。
+第一个：%2为%3，允许范围为%4到%5。
+（%6）
+
+是否把每个这样的值改为最近的界限后导入？选择“否”将不做任何更改。</source>
+        <translation>檔案中有超出允許範圍的值（共%1個）。
+第一個：%2為%3，允許範圍為%4到%5。
+（%6）
+
+是否把每個這樣的值改為最近的界限後匯入？選擇「否」將不做任何變更。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>20</source>
@@ -710,6 +1065,34 @@
     <message>
         <source>设备未连接，未执行。</source>
         <translation>裝置未連接，未執行。</translation>
+    </message>
+    <message>
+        <source>名称“%1”含有本机文字编码（%2）无法保存的字符，未保存。</source>
+        <translation>名稱「%1」含有本機文字編碼（%2）無法儲存的字元，未儲存。</translation>
+    </message>
+    <message>
+        <source>名称“%1”在本机文字编码中占%2字节，音效组名称最多%3字节，未保存。请缩短名称。</source>
+        <translation>名稱「%1」在本機文字編碼中佔%2位元組，音效組名稱最多%3位元組，未儲存。請縮短名稱。</translation>
+    </message>
+    <message>
+        <source>%1没有名称，可能从未保存过。
+调用它将替换全部12个输出通道的设置。
+是否调用？</source>
+        <translation>%1沒有名稱，可能從未儲存過。
+調用它將取代全部12個輸出通道的設定。
+是否調用？</translation>
+    </message>
+    <message>
+        <source>输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。</source>
+        <translation>輸出可能仍處於靜音。裝置恢復連線後，將重新寫入原來的靜音狀態。</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
@@ -1424,12 +1807,24 @@
         <translation>檔案過大，未匯入。</translation>
     </message>
     <message>
-        <source>文件有误，未导入：%1</source>
-        <translation>檔案有誤，未匯入：%1</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Unable to read file or file is empty</source>
+        <translation>無法讀取檔案或檔案為空</translation>
+    </message>
+    <message>
+        <source>Parsing failed</source>
+        <translation>解析失敗</translation>
+    </message>
+    <message>
+        <source>导入完成。</source>
+        <translation>匯入完成。</translation>
     </message>
 </context>
 <context>
@@ -1463,16 +1858,26 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>无法写入文件：%1</source>
-        <translation>無法寫入檔案：%1</translation>
-    </message>
-    <message>
         <source>导出</source>
         <translation>匯出</translation>
     </message>
     <message>
         <source>导出未完成，未写入文件。</source>
         <translation>匯出未完成，未寫入檔案。</translation>
+    </message>
+    <message>
+        <source>无法写入文件，未保存。
+%1
+（%2）</source>
+        <translation>無法寫入檔案，未儲存。
+%1
+（%2）</translation>
+    </message>
+    <message>
+        <source>已保存到文件：
+%1</source>
+        <translation>已儲存到檔案：
+%1</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "main_channel_volume_DoubleSpinBox_control.h"
 
 #include "SpinBoxSupport.h"
+#include "TypedEntry.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,12 +13,13 @@ const QString kUnit = QStringLiteral("dB");
 
 main_channel_volume_DoubleSpinBox_control::main_channel_volume_DoubleSpinBox_control(
     QWidget* parent)
-    : QDoubleSpinBox(parent)
+    : QDoubleSpinBox(parent), m_entry(new TypedEntry(this))
 {
     setSingleStep(0.1);
     setDecimals(1);
     SpinBoxSupport::initClickTimer(m_clickTimer, this);
     SpinBoxSupport::watchBoxAndEditor(this, lineEdit());
+    connect(m_entry, &TypedEntry::paused, this, [this] { emit editingFinished(value()); });
 }
 
 bool main_channel_volume_DoubleSpinBox_control::eventFilter(QObject* watched, QEvent* event)
@@ -29,13 +31,16 @@ bool main_channel_volume_DoubleSpinBox_control::eventFilter(QObject* watched, QE
 
 void main_channel_volume_DoubleSpinBox_control::keyPressEvent(QKeyEvent* event)
 {
-    if (SpinBoxSupport::isEnterKey(event))
+    if (SpinBoxSupport::isEnterKey(event)) {
+        m_entry->finish();
         emit editingFinished(value());
+    }
     QDoubleSpinBox::keyPressEvent(event);
 }
 
 void main_channel_volume_DoubleSpinBox_control::focusOutEvent(QFocusEvent* event)
 {
+    m_entry->finish();
     emit editingFinished(value());
     QDoubleSpinBox::focusOutEvent(event);
 }

@@ -3,7 +3,10 @@
 #include <QDoubleSpinBox>
 #include <QTimer>
 
+class TypedEntry;
+
 // Master volume 0..132, shown as -60.0dB .. 6.0dB; the one box that steps its own value.
+// A typed volume is reported once, when the entry is done (TypedEntry).
 class main_channel_volume_DoubleSpinBox_control : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -25,4 +28,5 @@ protected:
 
 private:
     QTimer m_clickTimer;
+    TypedEntry* m_entry;
 };

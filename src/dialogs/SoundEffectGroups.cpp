@@ -2,6 +2,7 @@
 
 #include "CustomProgressDialog.h"
 #include "CustomToolButton.h"
+#include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "UserGroupNameDialog.h"
 
@@ -32,13 +33,17 @@ QList<CustomToolButton*> SoundEffectGroups::takeButtons(QWidget* box)
     return m_groupButtons;
 }
 
-QString SoundEffectGroups::groupName(int group) const
+bool SoundEffectGroups::isNamed(int group) const
 {
     const uint8_t* slot = m_model->m_systemData.UserGropName[group - 1];
-    const bool named =
-        std::any_of(slot, slot + RecordLayout::GroupNameSize, [](uint8_t b) { return b != 0; });
-    if (!named)
+    return std::any_of(slot, slot + RecordLayout::GroupNameSize, [](uint8_t b) { return b != 0; });
+}
+
+QString SoundEffectGroups::groupName(int group) const
+{
+    if (!isNamed(group))
         return tr("音效%1").arg(group);
+    const uint8_t* slot = m_model->m_systemData.UserGropName[group - 1];
     return QTextCodec::codecForLocale()
         ->toUnicode(reinterpret_cast<const char*>(slot), RecordLayout::GroupNameSize)
         .remove(QChar(0));
@@ -77,6 +82,7 @@ int SoundEffectGroups::groupOf(QObject* sender)
     return group >= 1 && group <= RecordLayout::GroupCount ? group : 0;
 }
 
+// A modal run started by the button's press took the release: the button is let go.
 void SoundEffectGroups::saveGroup(QAbstractButton* button, UserGroupNameDialog* nameDialog)
 {
     const int g = groupOf(button);
@@ -87,11 +93,12 @@ void SoundEffectGroups::saveGroup(QAbstractButton* button, UserGroupNameDialog* 
         return;
     }
     const QString name = nameDialog->ask(groupName(g));
-    if (name.isEmpty())
+    button->setDown(false);
+    if (name.isEmpty() || !nameFits(name))
         return;
     clearMarks();
     runBatch(
-        tr("保存音效"), false,
+        tr("保存音效"), false, false,
         [this, g, &name] {
             m_model->SetUserGroupName(UserId(g), name);
             m_model->WriteUserGroupData(UserId(g), false);
@@ -100,24 +107,52 @@ void SoundEffectGroups::saveGroup(QAbstractButton* button, UserGroupNameDialog* 
             m_model->WriteSystemData4();
         },
         [this, button](bool complete) { markOnly(complete ? button : nullptr); });
-    button->setText(name);
+    button->setText(groupName(g));
 }
 
+bool SoundEffectGroups::nameFits(const QString& name)
+{
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    if (!codec->canEncode(name)) {
+        warn(tr("提示"), tr("名称“%1”含有本机文字编码（%2）无法保存的字符，未保存。")
+                             .arg(name, QString::fromLatin1(codec->name())));
+        return false;
+    }
+    const int bytes = codec->fromUnicode(name).size();
+    if (bytes > RecordLayout::GroupNameSize) {
+        warn(tr("提示"), tr("名称“%1”在本机文字编码中占%2字节，音效组名称最多%3字节，未保存。"
+                            "请缩短名称。")
+                             .arg(name)
+                             .arg(bytes)
+                             .arg(RecordLayout::GroupNameSize));
+        return false;
+    }
+    return true;
+}
+
+// A group without a name has most likely never been stored: recalling it asks first.
 void SoundEffectGroups::recallGroup(QAbstractButton* button)
 {
     const int g = groupOf(button);
     if (g == 0 || !m_model->m_running)
         return;
+    if (!isNamed(g)) {
+        const bool recall =
+            confirm(tr("%1没有名称，可能从未保存过。\n调用它将替换全部12个输出通道的设置。\n"
+                       "是否调用？")
+                        .arg(groupName(g)));
+        button->setDown(false);
+        if (!recall)
+            return;
+    }
     clearMarks();
     runBatch(
-        tr("读取音效"), false,
+        tr("读取音效"), false, true,
         [this, g] {
-            queueMuted([this, g] {
-                m_model->RecallUserGroupData(UserId(g), false);
-                m_model->m_systemData.SEffect = uint8_t(g);
-                m_model->m_systemData.CEffect = uint8_t(g);
-                m_model->WriteSystemData4();
-            });
+            m_model->RecallUserGroupData(UserId(g), false);
+            m_model->m_systemData.SEffect = uint8_t(g);
+            m_model->m_systemData.CEffect = uint8_t(g);
+            m_model->WriteSystemData4();
         },
         [this, button](bool complete) { markOnly(complete ? button : nullptr); });
 }
@@ -139,39 +174,41 @@ void SoundEffectGroups::deleteGroup(QAbstractButton* button)
         return;
     button->setText(tr("音效%1").arg(g));
     runBatch(
-        tr("删除音效"), false, [this, g] { m_model->SetUserGroupName(UserId(g), QString()); },
-        [](bool) {});
+        tr("删除音效"), false, false,
+        [this, g] { m_model->SetUserGroupName(UserId(g), QString()); }, [](bool) {});
 }
 
 void SoundEffectGroups::queueMuted(const std::function<void()>& queue)
 {
-    const uint8_t mute = m_model->m_systemData.MainvolMuteFlg;
-    m_model->m_systemData.MainvolMuteFlg = 0;
-    m_model->WriteSystemData1();
-    queue();
-    m_model->m_systemData.MainvolMuteFlg = mute;
-    m_model->WriteSystemData1();
+    MainMuteGuard::of(m_model)->queueMuted(0, queue);
 }
 
-void SoundEffectGroups::runBatch(const QString& what, bool divertReplies,
+void SoundEffectGroups::runBatch(const QString& what, bool divertReplies, bool muted,
                                  const std::function<void()>& queue,
                                  const std::function<void(bool)>& done)
 {
     m_model->m_enqueuedCount = 0;
     const int batch = m_model->beginBatch(divertReplies);
-    queue();
+    if (muted)
+        MainMuteGuard::of(m_model)->queueMuted(batch, queue);
+    else
+        queue();
     m_model->endBatch();
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(
         m_model, &MessageModel::sig_BatchFinished, m_dialog,
-        [this, batch, what, done, connection](int finished, bool complete) {
+        [this, batch, what, muted, done, connection](int finished, bool complete) {
             if (finished != batch)
                 return;
             QObject::disconnect(*connection);
             if (!complete) {
                 if (m_progressDialog)
                     emit m_progressDialog->sig_Stop();
-                warn(tr("提示"), tr("%1未完成：设备断开、超时或有帧未应答。").arg(what));
+                QString text = tr("%1未完成：设备断开、超时或有帧未应答。").arg(what);
+                if (muted)
+                    text += QLatin1Char('\n') +
+                            tr("输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。");
+                warn(tr("提示"), text);
             }
             done(complete);
         });
@@ -213,14 +250,37 @@ void SoundEffectGroups::storeRecords(const PresetRecords& records, PresetKind ki
     }
 }
 
-// Shown without blocking, so that the batch goes on while it is read.
-void SoundEffectGroups::warn(const QString& title, const QString& text)
+namespace {
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    qWarning() << title << text;
-    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
+}
+} // namespace
+
+void SoundEffectGroups::warn(const QString& title, const QString& text)
+{
+    qWarning() << title << text;
+    showBox(QMessageBox::Warning, title, text);
+}
+
+void SoundEffectGroups::inform(const QString& text)
+{
+    qDebug() << text;
+    showBox(QMessageBox::Information, tr("提示"), text);
+}
+
+bool SoundEffectGroups::confirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, tr("提示"), text);
+    QPushButton* yes = box.addButton(tr("是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("否"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString SoundEffectGroups::notConnected()

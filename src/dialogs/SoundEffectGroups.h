@@ -28,6 +28,7 @@ public:
     QList<CustomToolButton*> takeButtons(QWidget* box);
     // The group's name as shown: its bytes in the local encoding without NULs, or "音效%1".
     QString groupName(int group) const;
+    bool isNamed(int group) const;
     void updateNames();
     void clearMarks();
     void setMark(QAbstractButton* button, bool marked);
@@ -40,19 +41,24 @@ public:
     void recallGroup(QAbstractButton* button);
     void deleteGroup(QAbstractButton* button);
 
-    // Queues the batch between the remembered main mute set to 0 and put back.
-    void queueMuted(const std::function<void()>& queue);
     // Queues a batch and shows its progress; done(true) once every frame was answered, else
-    // the progress hides, a warning names what did not complete and done(false) runs.
-    void runBatch(const QString& what, bool divertReplies, const std::function<void()>& queue,
-                  const std::function<void(bool)>& done);
+    // the progress hides, a warning names what did not complete and done(false) runs. A
+    // muted batch goes out between the main mute and its remembered state put back.
+    void runBatch(const QString& what, bool divertReplies, bool muted,
+                  const std::function<void()>& queue, const std::function<void(bool)>& done);
+    // Frames outside a batch, between the main mute and its state put back.
+    void queueMuted(const std::function<void()>& queue);
 
     // The model's records as a preset file carries them, and back: an all file's records
     // also set the system record and the inputs the model holds.
     PresetRecords records() const;
     void storeRecords(const PresetRecords& records, PresetKind kind);
 
+    // Shown without blocking, so that a batch goes on while they are read.
     static void warn(const QString& title, const QString& text);
+    static void inform(const QString& text);
+    // A modal question whose default and Escape answer is "否"; true for "是".
+    static bool confirm(const QString& text);
     static QString notConnected();
 
     MessageModel* m_model;
@@ -60,5 +66,8 @@ public:
     QList<CustomToolButton*> m_groupButtons;
 
 private:
+    // False after telling why the name's local 8-bit form does not fit a slot whole.
+    static bool nameFits(const QString& name);
+
     QDialog* m_dialog;
 };

@@ -1,6 +1,7 @@
 #include "advanced_dialog.h"
 
 #include "MessageModel.h"
+#include "TypedEntry.h"
 #include "amp_dialog.h"
 #include "ui_advanced_dialog.h"
 
@@ -51,6 +52,7 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
     ui->comboBox->setCurrentIndex(0);
 
     ui->spinBox->setFont(m_font1);
+    new TypedEntry(ui->spinBox); // a typed attenuation is written once, when it is done
     ui->spinBox_3->setRange(0, kMaxShutdownDelay);
     ui->spinBox_3->setValueText(0, tr("自动关闭"));
     ui->spinBox_3->setFont(m_font1);

@@ -1,6 +1,7 @@
 #include "audio_source_volume_dialog.h"
 
 #include "MessageModel.h"
+#include "TypedEntry.h"
 #include "ui_audio_source_volume_dialog.h"
 
 namespace {
@@ -25,7 +26,9 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont& font, MessageModel
     m_sliders = {ui->verticalSlider_1, ui->verticalSlider_2, ui->verticalSlider_3,
                  ui->verticalSlider_4, ui->verticalSlider_5, ui->verticalSlider_6};
     // Filled before anything is connected: a field above 100 shows 100 and writes nothing.
+    // A typed volume is written once, when the entry is done; the sliders stay live.
     for (int k = 0; k < Columns; ++k) {
+        new TypedEntry(m_spinBoxes[k]);
         m_spinBoxes[k]->setFont(m_font);
         m_spinBoxes[k]->setValue(*volumeField(m_model, k));
         m_sliders[k]->setValue(*volumeField(m_model, k));

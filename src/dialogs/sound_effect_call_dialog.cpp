@@ -2,6 +2,7 @@
 
 #include "CustomToolButton.h"
 #include "MessageModel.h"
+#include "PresetWords.h"
 #include "UserGroupNameDialog.h"
 #include "UserProfile.h"
 #include "ui_sound_effect_call_dialog.h"
@@ -87,30 +88,42 @@ bool sound_effect_call_dialog::FileReadJsonString(const QString& path, QByteArra
     }
     qWarning() << "无法打开文件：" << path << error;
     if (QFileInfo(path).size() > PresetFile::SizeCap)
-        SoundEffectGroups::warn(QStringLiteral("Prompt"), tr("文件过大，未导入。"));
+        SoundEffectGroups::warn(tr("Prompt"), tr("文件过大，未导入。"));
     else
-        SoundEffectGroups::warn(QStringLiteral("Prompt"),
-                                QStringLiteral("Unable to read file or file is empty"));
+        SoundEffectGroups::warn(tr("Prompt"), tr("Unable to read file or file is empty"));
     return false;
 }
 
+// A file with values out of range is taken, each brought to its nearest bound, only when
+// the user says so.
 bool sound_effect_call_dialog::stageImport(const QString& path, PresetKind kind,
                                            PresetRecords* records)
 {
     QByteArray text;
     if (!FileReadJsonString(path, &text))
         return false;
-    QString fault;
-    const ImportStatus status =
-        kind == PresetKind::Single
-            ? PresetFile::importSingle(text, records, &fault)
-            : PresetFile::importAll(text, records, m_model->m_ampPasswordRequired != 0, &fault);
+    const auto import = [this, kind, &text, records](PresetFault* fault, RangePolicy policy) {
+        return kind == PresetKind::Single
+                   ? PresetFile::importSingle(text, records, fault, policy)
+                   : PresetFile::importAll(text, records, m_model->m_ampPasswordRequired != 0,
+                                           fault, policy);
+    };
+    PresetFault fault;
+    ImportStatus status = import(&fault, RangePolicy::Refuse);
+    if (status == ImportStatus::OutOfRange) {
+        qWarning() << "超出范围:" << fault.outOfRangeCount() << fault.firstOutOfRange().path;
+        if (!SoundEffectGroups::confirm(PresetWords::rangeQuestion(fault)))
+            return false;
+        PresetFault repaired;
+        status = import(&repaired, RangePolicy::BringToBounds);
+    }
     if (status == ImportStatus::NotAnObject) {
-        SoundEffectGroups::warn(QStringLiteral("Prompt"), QStringLiteral("Parsing failed"));
+        SoundEffectGroups::warn(tr("Prompt"), tr("Parsing failed"));
         return false;
     }
     if (status == ImportStatus::Refused) {
-        SoundEffectGroups::warn(QStringLiteral("Prompt"), tr("文件有误，未导入：%1").arg(fault));
+        qWarning() << "文件有误:" << fault.text();
+        SoundEffectGroups::warn(tr("Prompt"), PresetWords::refusal(fault));
         return false;
     }
     return true;
@@ -122,16 +135,21 @@ void sound_effect_call_dialog::importDspSingleFromFile(const QString& path)
     if (!stageImport(path, PresetKind::Single, &records))
         return;
     m_groups.storeRecords(records, PresetKind::Single);
-    const auto queue = [this] { m_groups.queueMuted([this] { m_model->WriteAllOutputData(); }); };
     if (!m_model->m_running) {
-        queue(); // the window takes the outputs; the closed link drops the frames
+        // The window takes the outputs; the closed link drops the frames.
+        m_groups.queueMuted([this] { m_model->WriteAllOutputData(); });
         qDebug() << "导入单组完成";
+        SoundEffectGroups::inform(tr("导入完成。"));
         return;
     }
-    m_groups.runBatch(tr("导入"), false, queue, [](bool complete) {
-        if (complete)
+    m_groups.runBatch(
+        tr("导入"), false, true, [this] { m_model->WriteAllOutputData(); },
+        [](bool complete) {
+            if (!complete)
+                return;
             qDebug() << "导入单组完成";
-    });
+            SoundEffectGroups::inform(tr("导入完成。"));
+        });
 }
 
 void sound_effect_call_dialog::importDspAllFromFile(const QString& path)
@@ -145,33 +163,33 @@ void sound_effect_call_dialog::importDspAllFromFile(const QString& path)
         return;
     m_groups.storeRecords(records, PresetKind::All);
     m_groups.runBatch(
-        tr("导入"), false, [this, &records] { queueAllImport(records); },
+        tr("导入"), false, true, [this, &records] { queueAllImport(records); },
         [this](bool complete) {
             m_groups.updateNames();
-            if (complete)
-                qDebug() << "导入整机数据完成";
+            if (!complete)
+                return;
+            qDebug() << "导入整机数据完成";
+            SoundEffectGroups::inform(tr("导入完成。"));
         });
 }
 
 // The inputs are written too, so that the device holds what the records hold.
 void sound_effect_call_dialog::queueAllImport(const PresetRecords& records)
 {
-    m_groups.queueMuted([this, &records] {
-        m_model->WriteAllSystemData();
-        m_model->WriteAllOutputData();
-        for (auto it = records.inputs.begin(); it != records.inputs.end(); ++it) {
-            const input* rec = m_model->m_inputs.value(it.key());
-            if (!rec)
-                continue;
-            m_model->WriteInputData(ChannelId(it.key()), DataID(0),
-                                    reinterpret_cast<const uint8_t*>(rec), sizeof(input));
-            m_model->NotifyInputChanged(it.key());
-        }
-        for (int g = 1; g <= RecordLayout::GroupCount; ++g) {
-            m_model->WriteUserGroupName(UserId(g), m_model->m_systemData.UserGropName[g - 1]);
-            const QVector<output> group(std::begin(records.groups[g - 1]),
-                                        std::end(records.groups[g - 1]));
-            m_model->WriteUserGroupOutputs(UserId(g), group);
-        }
-    });
+    m_model->WriteAllSystemData();
+    m_model->WriteAllOutputData();
+    for (auto it = records.inputs.begin(); it != records.inputs.end(); ++it) {
+        const input* rec = m_model->m_inputs.value(it.key());
+        if (!rec)
+            continue;
+        m_model->WriteInputData(ChannelId(it.key()), DataID(0),
+                                reinterpret_cast<const uint8_t*>(rec), sizeof(input));
+        m_model->NotifyInputChanged(it.key());
+    }
+    for (int g = 1; g <= RecordLayout::GroupCount; ++g) {
+        m_model->WriteUserGroupName(UserId(g), m_model->m_systemData.UserGropName[g - 1]);
+        const QVector<output> group(std::begin(records.groups[g - 1]),
+                                    std::end(records.groups[g - 1]));
+        m_model->WriteUserGroupOutputs(UserId(g), group);
+    }
 }

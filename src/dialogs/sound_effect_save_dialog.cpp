@@ -7,6 +7,7 @@
 #include "ui_sound_effect_save_dialog.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <algorithm>
 
@@ -101,10 +102,13 @@ bool sound_effect_save_dialog::JsonStringWriteFile(const QByteArray& json, const
     QString error;
     if (!PresetFile::write(json, path, &error)) {
         qWarning() << "无法打开文件：" << error;
-        SoundEffectGroups::warn(tr("提示"), tr("无法写入文件：%1").arg(error));
+        SoundEffectGroups::warn(
+            tr("提示"),
+            tr("无法写入文件，未保存。\n%1\n（%2）").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     qDebug() << "JSON数据已成功写入文件：" << path;
+    SoundEffectGroups::inform(tr("已保存到文件：\n%1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -125,12 +129,10 @@ void sound_effect_save_dialog::startSaveAllGroups(const QString& path)
     std::fill(std::begin(m_groupChannels), std::end(m_groupChannels), uint16_t(0));
     m_model->m_storeToMap = false;
     m_groups.runBatch(
-        tr("导出"), true,
+        tr("导出"), true, true,
         [this] {
-            m_groups.queueMuted([this] {
-                for (int g = 1; g <= RecordLayout::GroupCount; ++g)
-                    m_model->ReadUserGroupData(UserId(g), false);
-            });
+            for (int g = 1; g <= RecordLayout::GroupCount; ++g)
+                m_model->ReadUserGroupData(UserId(g), false);
         },
         [this](bool complete) { FlushPendingAllGroupsToFile(complete); });
 }

@@ -233,6 +233,7 @@ private:
     void ShowPlayerTexts(const LightData* data);
     void ApplyReceivedMainControls(const LightData* data);
     void SetMainVolumeFromDevice(int volume);
+    void ShowMainVolume(int volume);
 
     // Speaker types and channel defaults
 public:

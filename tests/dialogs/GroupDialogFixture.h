@@ -171,19 +171,53 @@ inline int warningsShown()
     return n;
 }
 
-// The texts of the warnings shown since the last call; they are closed.
-inline QStringList takeWarnings()
+// The texts of the boxes with this icon shown since the last call; they are closed.
+inline QStringList takeBoxes(QMessageBox::Icon icon)
 {
     QStringList texts;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(w);
-        if (box && box->isVisible() && box->icon() == QMessageBox::Warning) {
+        if (box && box->isVisible() && box->icon() == icon) {
             texts << box->text();
             box->close();
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return texts;
+}
+
+inline QStringList takeWarnings()
+{
+    return takeBoxes(QMessageBox::Warning);
+}
+
+// The confirmations shown since the last call; they are closed.
+inline QStringList takeConfirmations()
+{
+    return takeBoxes(QMessageBox::Information);
+}
+
+// The texts of the confirmations now shown; they stay.
+inline QStringList confirmationsShown()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && box->icon() == QMessageBox::Information)
+            texts << box->text();
+    }
+    return texts;
+}
+
+// Answers the next question with buttonText and keeps its text.
+inline void answerQuestion(const QString& buttonText, QString* text)
+{
+    whenModal<QMessageBox>([buttonText, text](QMessageBox* box) {
+        *text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == buttonText)
+                b->click();
+    });
 }
 
 } // namespace grouptest

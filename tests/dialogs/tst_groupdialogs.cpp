@@ -1,6 +1,7 @@
 #include "CustomProgressDialog.h"
 #include "CustomToolButton.h"
 #include "GroupDialogFixture.h"
+#include "MainMuteGuard.h"
 #include "PresetCorpus.h"
 #include "sound_effect_call_dialog.h"
 #include "sound_effect_save_dialog.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 using namespace grouptest;
 using Fault = emu::EmulatedProcessor::Fault;
@@ -29,7 +31,11 @@ private slots:
     void nameDialog();
     void contextMenu();
     void saveToGroup();
+    void saveDialogButtons_data();
+    void saveDialogButtons();
+    void markIsDrawn();
     void recall();
+    void recallOfUnnamedGroupAsks();
     void secondRecallKeepsItsMute();
     void recallCutShort_data();
     void recallCutShort();
@@ -37,6 +43,7 @@ private slots:
     void offlineRefusals();
     void singleFileRoundTrip();
     void allFileRoundTrip();
+    void backupWithOutOfRangeValues();
     void exportCutShort_data();
     void exportCutShort();
     void exportAbandonedByClosing();
@@ -75,6 +82,7 @@ void tst_GroupDialogs::init()
 void tst_GroupDialogs::cleanup()
 {
     takeWarnings();
+    takeConfirmations();
     delete m_model;
     delete m_progress;
     m_model = nullptr;
@@ -202,6 +210,116 @@ void tst_GroupDialogs::saveToGroup()
     QVERIFY(device().receivedFrames().isEmpty());
 }
 
+void tst_GroupDialogs::saveDialogButtons_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty: the name is saved
+    QTest::newRow("five Han characters in UTF-8")
+        << QByteArray("UTF-8") << QStringLiteral("低音增强版") << QString();
+    QTest::newRow("six Han characters need 18 bytes in UTF-8")
+        << QByteArray("UTF-8") << QStringLiteral("低音增强版本") << QStringLiteral("占18字节");
+    QTest::newRow("Han characters in Latin-1")
+        << QByteArray("ISO-8859-1") << QStringLiteral("低音") << QStringLiteral("无法保存的字符");
+    QTest::newRow("six letters in Latin-1") << QByteArray("ISO-8859-1") << "Bass12" << QString();
+}
+
+// No button stays down once the name dialog has gone; a name that the slot cannot hold whole
+// is refused before anything is written; a saved button shows what the slot holds.
+void tst_GroupDialogs::saveDialogButtons()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    connectAndHold();
+    QTextCodec* local = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName(codec));
+    sound_effect_save_dialog dialog(m_model, m_progress);
+    dialog.UpdateData();
+    const QString shown = dialog.m_groupButtons[3]->text();
+
+    whenModal<UserGroupNameDialog>(
+        [](UserGroupNameDialog* d) { d->ui->pushButtonCancel->click(); });
+    QTest::mousePress(dialog.m_groupButtons[3], Qt::LeftButton);
+    answerName(name);
+    QTest::mousePress(dialog.m_groupButtons[4], Qt::LeftButton);
+    QVERIFY(settled());
+    for (CustomToolButton* b : dialog.m_groupButtons)
+        QVERIFY2(!b->isDown(), qPrintable(b->text()));
+    QCOMPARE(dialog.m_groupButtons[3]->text(), shown);
+
+    const QStringList warnings = takeWarnings();
+    const QByteArray slot = device().groupName(5);
+    QTextCodec::setCodecForLocale(local);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(refusal), qPrintable(warnings.first()));
+        QVERIFY(device().receivedFrames().isEmpty());
+        QCOMPARE(bytesOf(m_model->m_systemData.UserGropName[4], 16),
+                 bytesOf(m_held.system.UserGropName[4], 16));
+        return;
+    }
+    QVERIFY(warnings.isEmpty());
+    QCOMPARE(slot, QTextCodec::codecForName(codec)->fromUnicode(name).leftJustified(16, '\0'));
+    QCOMPARE(dialog.m_groupButtons[4]->text(), name);
+    QTRY_COMPARE(dialog.m_groupButtons[4]->property("type").toString(), QStringLiteral("selected"));
+}
+
+// The application's style sheet draws the selection mark on a group button.
+void tst_GroupDialogs::markIsDrawn()
+{
+    QFile sheet(":/qss/m_widget.qss");
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    m_model->m_systemData.CEffect = 2;
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (CustomToolButton* b : dialog.m_groupButtons)
+        b->setText(QString());
+    // The left halves: the buttons' widths may differ by a pixel.
+    const QRect half(QPoint(0, 0), dialog.m_groupButtons[0]->size() / 2);
+    const QImage marked = dialog.m_groupButtons[1]->grab(half).toImage();
+    const QImage plain = dialog.m_groupButtons[0]->grab(half).toImage();
+    const QImage other = dialog.m_groupButtons[2]->grab(half).toImage();
+    qApp->setStyleSheet(QString());
+    QCOMPARE(plain, other);
+    QVERIFY(marked != plain);
+}
+
+// A group without a name asks before all 12 outputs are replaced; "否" sends nothing. A named
+// group recalls at once.
+void tst_GroupDialogs::recallOfUnnamedGroupAsks()
+{
+    connectAndHold();
+    std::fill(std::begin(m_model->m_systemData.UserGropName[3]),
+              std::end(m_model->m_systemData.UserGropName[3]), uint8_t(0));
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    QString question;
+    answerQuestion(QStringLiteral("否"), &question);
+    QTest::mousePress(dialog.m_groupButtons[3], Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY2(question.contains("音效4") && question.contains("12"), qPrintable(question));
+    QVERIFY(!dialog.m_groupButtons[3]->isDown());
+    QVERIFY(device().receivedFrames().isEmpty());
+
+    answerQuestion(QStringLiteral("是"), &question);
+    dialog.m_groupButtons[3]->click();
+    QVERIFY(settled());
+    QCOMPARE(linktest::framesOf(0xB4, 3, 11), 1);
+    QCOMPARE(frameList().size(), 15);
+    QCOMPARE(bytesOf(m_model->m_outputs.value(11), sizeof(output)),
+             bytesOf(&m_held.groups[3][11], sizeof(output)));
+
+    // A named group: no question at all (one would block the click).
+    device().clearLog();
+    dialog.m_groupButtons[1]->click();
+    QVERIFY(settled());
+    QCOMPARE(frameList().size(), 15);
+    QCOMPARE(bytesOf(m_model->m_outputs.value(0), sizeof(output)),
+             bytesOf(&m_held.groups[1][0], sizeof(output)));
+}
+
 void tst_GroupDialogs::recall()
 {
     connectAndHold();
@@ -258,11 +376,16 @@ void tst_GroupDialogs::recallCutShort()
     device().armFault(Fault::Remove, k);
     dialog.m_groupButtons[1]->click();
     QTRY_VERIFY_WITH_TIMEOUT(warningsShown() > 0, 15000);
-    QCOMPARE(takeWarnings().size(), 1);
+    const QStringList warnings = takeWarnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains("输出可能仍处于静音"), qPrintable(warnings.first()));
     for (CustomToolButton* b : dialog.m_groupButtons)
         QCOMPARE(b->property("type").toString(), QString());
     QVERIFY(m_model->m_storeToMap);
     QVERIFY(!m_progress->isVisible());
+    // The link is gone: the state is written with the next connection.
+    QVERIFY(MainMuteGuard::of(m_model)->restorePending());
+    QCOMPARE(int(m_model->m_systemData.MainvolMuteFlg), int(m_held.system.MainvolMuteFlg));
 }
 
 void tst_GroupDialogs::deleteGroup()
@@ -334,6 +457,10 @@ void tst_GroupDialogs::singleFileRoundTrip()
     QVERIFY(device().receivedFrames().isEmpty());
     QVERIFY(QFile::exists("set.dspSingle"));
     QVERIFY(takeWarnings().isEmpty());
+    const QStringList saved = takeConfirmations();
+    QCOMPARE(saved.size(), 1);
+    QVERIFY2(saved.first().startsWith("已保存到文件") && saved.first().contains("set.dspSingle"),
+             qPrintable(saved.first()));
     QDir().mkdir("taken.dspSingle"); // a write that fails is told
     save.saveSingleGroupFile("taken.dspSingle");
     QCOMPARE(takeWarnings().size(), 1);
@@ -354,6 +481,7 @@ void tst_GroupDialogs::singleFileRoundTrip()
         QCOMPARE(device().outputRecord(ch), bytesOf(&before.outputs[ch], sizeof(output)));
     }
     QVERIFY(takeWarnings().isEmpty());
+    QTRY_COMPARE(confirmationsShown(), QStringList{"导入完成。"});
 }
 
 void tst_GroupDialogs::allFileRoundTrip()
@@ -414,6 +542,54 @@ void tst_GroupDialogs::allFileRoundTrip()
     QVERIFY2(presettest::sameRecords(deviceRecords(), modelAndGroups(*m_model)),
              "records and device agree");
     QVERIFY(takeWarnings().isEmpty());
+}
+
+// A backup of a device with a group slot never stored and a level out of range: "否" changes
+// nothing; "是" restores every other value exactly, the level at its bound and the slot empty.
+void tst_GroupDialogs::backupWithOutOfRangeValues()
+{
+    connectAndHold();
+    PresetRecords held = m_held;
+    std::fill(std::begin(held.groups[3]), std::end(held.groups[3]), output{});
+    held.outputs[6].gain = 700;
+    holdOnBoth(*m_model, held);
+    sound_effect_save_dialog save(m_model, m_progress);
+    save.startSaveAllGroups("backup.dspAll");
+    QTRY_VERIFY_WITH_TIMEOUT(!save.m_collecting, 30000);
+    QVERIFY(QFile::exists("backup.dspAll"));
+    takeConfirmations();
+
+    const PresetRecords other = presettest::distinctRecords(50);
+    holdOnBoth(*m_model, other);
+    device().clearLog();
+    sound_effect_call_dialog call(m_model, m_progress);
+    QString question;
+    answerQuestion(QStringLiteral("否"), &question);
+    call.importDspAllFromFile("backup.dspAll");
+    QVERIFY2(question.contains("共1个") && question.contains("当前设置，输出通道7，电平为700") &&
+                 question.contains("0到600") && question.contains("outPuts[0].outPut[6].gain"),
+             qPrintable(question));
+    QTest::qWait(50);
+    QVERIFY(device().receivedFrames().isEmpty());
+    QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), other));
+    QVERIFY(takeWarnings().isEmpty());
+
+    answerQuestion(QStringLiteral("是"), &question);
+    call.importDspAllFromFile("backup.dspAll");
+    QVERIFY(settled());
+    QVERIFY(takeWarnings().isEmpty());
+    QTRY_COMPARE(confirmationsShown(), QStringList{"导入完成。"});
+    PresetRecords expected = held;
+    expected.outputs[6].gain = 600;
+    // The lock number, the amplifier switch while it asks for its code, and the system's
+    // unnamed bytes stay the model's own.
+    expected.system.Pawss = other.system.Pawss;
+    expected.system.IsAPEn = other.system.IsAPEn;
+    std::copy(std::begin(other.system.reserved), std::end(other.system.reserved),
+              expected.system.reserved);
+    QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), expected));
+    QVERIFY(presettest::sameRecords(deviceRecords(), expected));
+    QCOMPARE(device().outputRecord(0, 4), QByteArray(sizeof(output), '\0'));
 }
 
 void tst_GroupDialogs::exportCutShort_data()
@@ -568,9 +744,10 @@ void tst_GroupDialogs::saveToComputer()
     QVERIFY(PresetFile::read(folder.filePath(written), &text, &error));
     PresetRecords back = presettest::distinctRecords(70);
     back.inputs = m_held.inputs;
-    const ImportStatus status = all ? PresetFile::importAll(text, &back, false, &error)
-                                    : PresetFile::importSingle(text, &back, &error);
-    QVERIFY2(status == ImportStatus::Imported, qPrintable(error));
+    PresetFault fault;
+    const ImportStatus status = all ? PresetFile::importAll(text, &back, false, &fault)
+                                    : PresetFile::importSingle(text, &back, &fault);
+    QVERIFY2(status == ImportStatus::Imported, qPrintable(fault.text()));
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(bytesOf(&back.outputs[ch], sizeof(output)),
                  bytesOf(&m_held.outputs[ch], sizeof(output)));
@@ -591,12 +768,14 @@ void tst_GroupDialogs::importFromComputer_data()
     QTest::newRow("all file, suffix in capitals") << "in.DSPALL" << all << true << "";
     QTest::newRow("single file not JSON")
         << "broken.dspSingle" << QByteArray("{\"info\": [") << false << "Parsing failed";
-    QByteArray outOfRange;
+    QByteArray broken;
     for (const auto& item : presettest::malformedCorpus())
-        if (item.first == "gain-70000")
-            outOfRange = item.second;
-    QTest::newRow("all file out of range")
-        << "broken.dspAll" << outOfRange << false << QStringLiteral("文件有误，未导入：");
+        if (item.first == "level-text")
+            broken = item.second;
+    QTest::newRow("all file with a text for a number")
+        << "broken.dspAll" << broken << false << QStringLiteral("文件已损坏，未导入。\n");
+    QTest::newRow("only a byte-order mark") << "bom.dspSingle" << QByteArray("\xEF\xBB\xBF")
+                                            << false << "Unable to read file or file is empty";
     QTest::newRow("other suffix") << "in.json" << single << false << "";
     QTest::newRow("cancelled") << "" << QByteArray() << false << "";
 }

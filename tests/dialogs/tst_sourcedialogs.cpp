@@ -23,6 +23,8 @@ private slots:
     void cleanup();
     void openingSendsNothing();
     void sourceVolume();
+    void typedVolumeWrittenOnce_data();
+    void typedVolumeWrittenOnce();
     void enabledSources();
     void bootSource();
     void aboutShowsPlainVersion();
@@ -91,6 +93,49 @@ void tst_SourceDialogs::sourceVolume()
     dialog.ui->verticalSlider_6->setValue(7); // the slider sets its box too
     QCOMPARE(dialog.ui->spinBox_6->value(), 7);
     QVERIFY(deviceSystemByte(37, 7));
+}
+
+void tst_SourceDialogs::typedVolumeWrittenOnce_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Return") << "return";
+    QTest::newRow("focus leaving") << "focus";
+    QTest::newRow("pause after the last key") << "pause";
+}
+
+// Typing 55 writes 55 once, when the entry is done; an arrow step is written at once.
+void tst_SourceDialogs::typedVolumeWrittenOnce()
+{
+    QFETCH(QString, ending);
+    audio_source_volume_dialog dialog(m_font, m_model);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox* box = dialog.ui->spinBox_2;
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    m_model->m_enqueuedCount = 0;
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("55"));
+    QCOMPARE(m_model->m_enqueuedCount, 0);
+    QCOMPARE(dialog.ui->verticalSlider_2->value(), 0);
+    if (ending == QLatin1String("return")) {
+        QTest::keyClick(box, Qt::Key_Return);
+    } else if (ending == QLatin1String("focus")) {
+        dialog.ui->spinBox_3->setFocus();
+        QTRY_VERIFY(!box->hasFocus());
+    }
+    QVERIFY(deviceSystemByte(33, 55));
+    QTest::qWait(100);
+    QCOMPARE(framesOf(WriteRequest, SystemData, SystemData3Block), 1);
+    QCOMPARE(m_model->m_enqueuedCount, 1);
+    QCOMPARE(dialog.ui->verticalSlider_2->value(), 55);
+    QCOMPARE(int(m_model->m_systemData.AUXVOL), 55);
+
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(int(m_model->m_systemData.AUXVOL), 56);
+    QCOMPARE(m_model->m_enqueuedCount, 2);
 }
 
 void tst_SourceDialogs::enabledSources()

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -61,6 +62,7 @@ private slots:
     void playerCommands_data();
     void playerCommands();
     void holdKeepsLocalVolume();
+    void typedVolumeDuringStatusReplies();
     void statusDisplay_data();
     void statusDisplay();
     void receivedMainMute();
@@ -243,6 +245,38 @@ void tst_titlebar::holdKeepsLocalVolume()
     QCOMPARE(slider->value(), 90);
     QVERIFY(w->m_holdTimer.isActive());
     QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 30, 3000);
+}
+
+// Status replies keep coming while a volume is typed key by key, one of them with a volume
+// changed at the device: the box keeps the typed text, and the typed volume is written once,
+// when the entry is done.
+void tst_titlebar::typedVolumeDuringStatusReplies()
+{
+    auto w = connectedWindow();
+    QVERIFY(w);
+    auto* box = w->ui->Main_Vol_SpinBox;
+    QSignalSpy replies(w->m_model, &MessageModel::Sig_LightDataValueChange);
+    box->selectAll();
+    for (const QChar key : QStringLiteral("-10")) {
+        QTest::keyClicks(box, QString(key));
+        if (key == QLatin1Char('-')) {
+            device().changeAtDevice(90, 1, 2);
+            QTRY_COMPARE(w->ui->Main_Vol_Slider->value(), 90);
+        }
+        const int seen = replies.size();
+        QVERIFY(QTest::qWaitFor([&] { return replies.size() > seen; }, 5000));
+    }
+    QVERIFY2(box->text().startsWith(QStringLiteral("-10")), qPrintable(box->text()));
+    QTest::keyClick(box, Qt::Key_Return);
+    QList<int> volumes;
+    for (const QByteArray& block : mainControlWrites(writesAfterSettling(*w)))
+        volumes << volumeOf(block);
+    QVERIFY(!volumes.isEmpty());
+    QCOMPARE(volumes.count(100), 1);
+    QCOMPARE(volumes.last(), 100);
+    QCOMPARE(volumeOf(device().systemImage()), 100);
+    QCOMPARE(w->ui->Main_Vol_Slider->value(), 100);
+    QCOMPARE(box->value(), 100.0);
 }
 
 void tst_titlebar::statusDisplay_data()

@@ -8,9 +8,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QStringList>
 
-// Broken preset files, each refused by the all-file import, made from one sound all file.
+// Broken preset files, each refused by the all-file import, and complete ones with values out
+// of range, made from one sound all file.
 namespace presettest {
 
 // node with the value at path ("key" or a number for an array element) replaced; an
@@ -83,22 +85,49 @@ inline QList<QPair<QString, QByteArray>> malformedCorpus()
         {"entry-of-11-outputs", edited(QStringLiteral("outPuts/3/outPut/11"), absent)},
         {"system-5", edited(QStringLiteral("system"), 5)},
         {"system-absent", edited(QStringLiteral("system"), absent)},
-        {"gain-70000", edited(out.arg(2).arg(4).arg("gain"), 70000)},
         {"gain-absent", edited(out.arg(5).arg(0).arg("gain"), absent)},
         {"mute-true", edited(out.arg(6).arg(11).arg("mute"), true)},
         {"level-text", edited(out.arg(0).arg(0).arg("EQ/3/level"), QStringLiteral("600"))},
         {"eq-of-30-bands", edited(out.arg(1).arg(7).arg("EQ/30"), absent)},
-        {"slope-9", edited(out.arg(4).arg(2).arg("hLevel"), 9)},
-        {"reserved-256", edited(out.arg(3).arg(3).arg("reserved/1"), 256)},
-        {"main-volume-133", edited(QStringLiteral("system/mainVol"), 133)},
-        {"speaker-type-29", edited(QStringLiteral("system/out7Spktype"), 29)},
         {"group-name-null", edited(QStringLiteral("system/UserGropName/2/name/5"), QJsonValue())},
         {"group-name-of-15-bytes", edited(QStringLiteral("system/UserGropName/5/name/15"), absent)},
         {"five-group-names", edited(QStringLiteral("system/UserGropName/5"), absent)},
-        {"input-delay-481", edited(QStringLiteral("inPuts/0/InPut/3/delay"), 481)},
-        {"input-sensitivity-1e300", edited(QStringLiteral("inPuts/0/InPut/0/valume"), 1e300)},
         {"thirteen-inputs", edited(QStringLiteral("inPuts/0/InPut/12"), QJsonObject())},
         {"inputs-absent", edited(QStringLiteral("inPuts"), absent)},
+    };
+}
+
+// A complete file with one value out of range: where it is and the bound it is brought to.
+struct OutOfRangeFile
+{
+    QString name;
+    QString path; // as the fault names it
+    QByteArray text;
+    int bound;
+};
+
+inline QList<OutOfRangeFile> outOfRangeCorpus()
+{
+    const QString out = QStringLiteral("outPuts/%1/outPut/%2/%3");
+    const auto file = [](const char* name, const QString& at, const QJsonValue& value, int bound) {
+        QString path = at;
+        path.replace(QRegularExpression(QStringLiteral("/(\\d+)")), QStringLiteral("[\\1]"))
+            .replace(QLatin1Char('/'), QLatin1Char('.'));
+        return OutOfRangeFile{QString::fromLatin1(name), path, edited(at, value), bound};
+    };
+    return {
+        file("gain-700", out.arg(2).arg(4).arg("gain"), 700, 600),
+        file("gain-70000", out.arg(0).arg(4).arg("gain"), 70000, 600),
+        file("q-code-300", out.arg(1).arg(0).arg("EQ/5/bw"), 300, 295),
+        file("all-pass-q-2", out.arg(6).arg(11).arg("AllPassQ"), 2, 4),
+        file("slope-9", out.arg(4).arg(2).arg("hLevel"), 9, 8),
+        file("reserved-256", out.arg(3).arg(3).arg("reserved/1"), 256, 255),
+        file("main-volume-140", QStringLiteral("system/mainVol"), 140, 132),
+        file("speaker-type-29", QStringLiteral("system/out7Spktype"), 29, 28),
+        file("input-delay-481", QStringLiteral("inPuts/0/InPut/3/delay"), 481, 480),
+        file("input-sensitivity-9", QStringLiteral("inPuts/0/InPut/0/valume"), 9, 5),
+        file("input-sensitivity-1e300", QStringLiteral("inPuts/0/InPut/0/valume"), 1e300, 5),
+        file("group-name-byte-minus-1", QStringLiteral("system/UserGropName/2/name/5"), -1, 0),
     };
 }
 

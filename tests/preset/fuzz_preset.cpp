@@ -1,9 +1,14 @@
-// Feeds the input to both imports as the text of a preset file. A refused file must leave
-// the records as they were; an accepted one must export again to the records it gave.
+// Feeds the input, parsed, to both imports as a preset file, and to the record readers as one
+// record's object. A refused or out-of-range file must leave the records as they were; an
+// accepted one, or one brought within range, must export again to the records it gave. A record
+// read whole must write an object that reads back to the same bytes, within range.
 #include "PresetFixture.h"
+#include "PresetJson.h"
 
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 void require(bool condition)
@@ -12,34 +17,54 @@ void require(bool condition)
         std::abort();
 }
 
-void checkSingle(const QByteArray& text)
+using Import =
+    std::function<ImportStatus(const QJsonObject&, PresetRecords*, PresetFault*, RangePolicy)>;
+using Export = std::function<QJsonObject(const PresetRecords&)>;
+
+const PresetRecords& sound()
 {
-    PresetRecords records = presettest::distinctRecords(1);
-    const PresetRecords before = records;
-    QString fault;
-    if (PresetFile::importSingle(text, &records, &fault) != ImportStatus::Imported) {
+    static const PresetRecords records = presettest::distinctRecords(1);
+    return records;
+}
+
+void checkImport(const QJsonObject& root, const Import& import, const Export& write)
+{
+    const PresetRecords& before = sound();
+    PresetRecords records = before;
+    PresetFault fault;
+    const ImportStatus status = import(root, &records, &fault, RangePolicy::Refuse);
+    if (status != ImportStatus::Imported) {
         require(presettest::sameRecords(records, before));
-        return;
+        if (status != ImportStatus::OutOfRange)
+            return;
+        require(fault.outOfRangeCount() > 0 && !fault.failed());
+        PresetFault repaired;
+        require(import(root, &records, &repaired, RangePolicy::BringToBounds) ==
+                ImportStatus::Imported);
     }
     PresetRecords again = before;
-    require(PresetFile::importSingle(PresetFile::singleFile(records, QString()), &again, &fault) ==
-            ImportStatus::Imported);
+    PresetFault none;
+    require(import(write(records), &again, &none, RangePolicy::Refuse) == ImportStatus::Imported);
     require(presettest::sameRecords(again, records));
 }
 
-void checkAll(const QByteArray& text)
+template <typename Record, typename Read, typename Write>
+void checkRecord(const QJsonObject& object, Record record, Read read, Write write)
 {
-    PresetRecords records = presettest::distinctRecords(1);
-    const PresetRecords before = records;
-    QString fault;
-    if (PresetFile::importAll(text, &records, false, &fault) != ImportStatus::Imported) {
-        require(presettest::sameRecords(records, before));
+    PresetFault fault;
+    if (!read(&record, object, QString(), &fault))
         return;
-    }
-    PresetRecords again = before;
-    require(PresetFile::importAll(PresetFile::allFile(records, QString()), &again, false, &fault) ==
-            ImportStatus::Imported);
-    require(presettest::sameRecords(again, records));
+    Record again = record;
+    PresetFault none;
+    require(read(&again, write(&record), QString(), &none) && none.outOfRangeCount() == 0);
+    require(presettest::sameBytes(&again, &record, sizeof record));
+}
+
+void checkRecords(const QJsonObject& object)
+{
+    checkRecord(object, sound().outputs[0], readOutputJson, outputToJson);
+    checkRecord(object, sound().inputs.first(), readInputJson, inputToJson);
+    checkRecord(object, sound().system, readSystemJson, systemToJson);
 }
 } // namespace
 
@@ -49,10 +74,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The text is parsed once; the imports of the text only parse it before they read the object.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char*>(data), int(size));
-    checkSingle(text);
-    checkAll(text);
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)));
+    if (!document.isObject())
+        return 0;
+    const QJsonObject root = document.object();
+    checkImport(
+        root,
+        [](const QJsonObject& r, PresetRecords* records, PresetFault* f, RangePolicy p) {
+            return PresetFile::importSingle(r, records, f, p);
+        },
+        [](const PresetRecords& r) { return PresetFile::singleObject(r, QString()); });
+    checkImport(
+        root,
+        [](const QJsonObject& r, PresetRecords* records, PresetFault* f, RangePolicy p) {
+            return PresetFile::importAll(r, records, false, f, p);
+        },
+        [](const PresetRecords& r) { return PresetFile::allObject(r, QString()); });
+    checkRecords(root);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "PresetCorpus.h"
 #include "PresetJson.h"
+#include "PresetWords.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -20,6 +21,11 @@ private slots:
     void filesOfOtherWriters();
     void singleFileFromAllFile();
     void malformedFiles();
+    void outOfRangeFiles();
+    void emptyGroupSlots();
+    void faultPlaces_data();
+    void faultPlaces();
+    void faultMessages();
     void readLimits();
     void writeReplacesOnlyWhole();
     void suffixes();
@@ -42,8 +48,9 @@ QJsonObject withValue(QJsonObject object, const QString& key, const QJsonValue& 
     return object;
 }
 
-// Reads value into its site of a sound record; false when refused, else the stored number.
-bool readAt(Site site, const QJsonValue& value, int* stored)
+// Reads value into its site of a sound record; false when refused, else the stored number
+// and whether it had to be brought within range.
+bool readAt(Site site, const QJsonValue& value, int* stored, bool* bounded)
 {
     PresetFault fault;
     if (site == GroupNameByte) {
@@ -62,6 +69,7 @@ bool readAt(Site site, const QJsonValue& value, int* stored)
         if (!readSystemJson(&s, object, "system", &fault))
             return false;
         *stored = s.UserGropName[3][4];
+        *bounded = fault.outOfRangeCount() == 1;
         return true;
     }
     output o = distinctOutput(1);
@@ -69,6 +77,7 @@ bool readAt(Site site, const QJsonValue& value, int* stored)
     if (!readOutputJson(&o, withValue(outputToJson(&o), key, value), "o", &fault))
         return false;
     *stored = site == OutputMute ? o.mute : o.polarS;
+    *bounded = fault.outOfRangeCount() == 1;
     return true;
 }
 } // namespace
@@ -78,31 +87,37 @@ void tst_PresetReader::fieldValues_data()
     QTest::addColumn<int>("site");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<int>("stored"); // -1: the record is refused
+    QTest::addColumn<bool>("bounded");
 
+    // A number outside the field is brought to its nearest bound and counted; anything but a
+    // number refuses the record.
     const QJsonValue absent(QJsonValue::Undefined);
     const struct
     {
         const char* name;
         QJsonValue value;
         int as8, as16;
+        bool bounded8, bounded16;
     } values[] = {
-        {"absent", absent, -1, -1},
-        {"null", QJsonValue(), -1, -1},
-        {"600.9", 600.9, -1, 600},
-        {"200.7", 200.7, 200, 200},
-        {"-0.5", -0.5, 0, 0},
-        {"-1", -1, -1, -1},
-        {"70000", 70000, -1, -1},
-        {"1e300", 1e300, -1, -1},
-        {"text 600", QStringLiteral("600"), -1, -1},
-        {"true", true, -1, -1},
-        {"[]", QJsonArray(), -1, -1},
-        {"{}", QJsonObject(), -1, -1},
+        {"absent", absent, -1, -1, false, false},
+        {"null", QJsonValue(), -1, -1, false, false},
+        {"600.9", 600.9, 255, 600, true, false},
+        {"200.7", 200.7, 200, 200, false, false},
+        {"-0.5", -0.5, 0, 0, false, false},
+        {"-1", -1, 0, 0, true, true},
+        {"70000", 70000, 255, 65535, true, true},
+        {"1e300", 1e300, 255, 65535, true, true},
+        {"-1e300", -1e300, 0, 0, true, true},
+        {"text 600", QStringLiteral("600"), -1, -1, false, false},
+        {"true", true, -1, -1, false, false},
+        {"[]", QJsonArray(), -1, -1, false, false},
+        {"{}", QJsonObject(), -1, -1, false, false},
     };
     for (const auto& v : values) {
-        QTest::addRow("8-bit %s", v.name) << int(OutputMute) << v.value << v.as8;
-        QTest::addRow("16-bit %s", v.name) << int(OutputPolarS) << v.value << v.as16;
-        QTest::addRow("name byte %s", v.name) << int(GroupNameByte) << v.value << v.as8;
+        QTest::addRow("8-bit %s", v.name) << int(OutputMute) << v.value << v.as8 << v.bounded8;
+        QTest::addRow("16-bit %s", v.name) << int(OutputPolarS) << v.value << v.as16 << v.bounded16;
+        QTest::addRow("name byte %s", v.name)
+            << int(GroupNameByte) << v.value << v.as8 << v.bounded8;
     }
 }
 
@@ -111,11 +126,15 @@ void tst_PresetReader::fieldValues()
     QFETCH(int, site);
     QFETCH(QJsonValue, value);
     QFETCH(int, stored);
+    QFETCH(bool, bounded);
     int got = -1;
-    const bool accepted = readAt(Site(site), value, &got);
+    bool wasBounded = false;
+    const bool accepted = readAt(Site(site), value, &got, &wasBounded);
     QCOMPARE(accepted, stored >= 0);
-    if (accepted)
+    if (accepted) {
         QCOMPARE(got, stored);
+        QCOMPARE(wasBounded, bounded);
+    }
 }
 
 void tst_PresetReader::keyCase()
@@ -149,7 +168,7 @@ void tst_PresetReader::keyCase()
 void tst_PresetReader::roundTrip()
 {
     const PresetRecords source = distinctRecords(7);
-    QString fault;
+    PresetFault fault;
 
     PresetRecords single = distinctRecords(20);
     const PresetRecords before = single;
@@ -207,7 +226,7 @@ void tst_PresetReader::filesOfOtherWriters()
 
     PresetRecords records = distinctRecords(9);
     const PresetRecords before = records;
-    QString fault;
+    PresetFault fault;
     QCOMPARE(PresetFile::importAll("\xEF\xBB\xBF" + text, &records, false, &fault),
              ImportStatus::Imported);
     QCOMPARE(records.system.Pawss, before.system.Pawss);
@@ -227,7 +246,8 @@ void tst_PresetReader::filesOfOtherWriters()
                    .prepend("\xFF\xFE"));
     file.close();
     QByteArray read;
-    QVERIFY(PresetFile::read("utf16.dspAll", &read, &fault));
+    QString error;
+    QVERIFY(PresetFile::read("utf16.dspAll", &read, &error));
     PresetRecords again = before;
     QCOMPARE(PresetFile::importAll(read, &again, false, &fault), ImportStatus::Imported);
     QVERIFY(sameRecords(again, records));
@@ -237,7 +257,7 @@ void tst_PresetReader::singleFileFromAllFile()
 {
     const PresetRecords source = distinctRecords(5);
     PresetRecords records = distinctRecords(30);
-    QString fault;
+    PresetFault fault;
     QCOMPARE(PresetFile::importSingle(PresetFile::allFile(source, "v"), &records, &fault),
              ImportStatus::Imported);
     QVERIFY(sameBytes(records.outputs, source.outputs, sizeof source.outputs));
@@ -248,32 +268,178 @@ void tst_PresetReader::malformedFiles()
     for (const auto& item : malformedCorpus()) {
         PresetRecords records = distinctRecords(2);
         const PresetRecords before = records;
-        QString fault;
-        const ImportStatus status = PresetFile::importAll(item.second, &records, false, &fault);
-        QVERIFY2(status != ImportStatus::Imported, qPrintable(item.first));
-        QVERIFY2(status == ImportStatus::NotAnObject || !fault.isEmpty(), qPrintable(item.first));
+        PresetFault fault;
+        const ImportStatus status =
+            PresetFile::importAll(item.second, &records, false, &fault, RangePolicy::BringToBounds);
+        QVERIFY2(status == ImportStatus::NotAnObject || status == ImportStatus::Refused,
+                 qPrintable(item.first));
+        QVERIFY2(status == ImportStatus::NotAnObject || fault.failed(), qPrintable(item.first));
         QVERIFY2(sameRecords(records, before), qPrintable(item.first));
     }
-    // Faults name the key path and the value.
-    PresetRecords records = distinctRecords(2);
-    QString fault;
+    // Faults name the key path and what was found.
     const QJsonValue absent(QJsonValue::Undefined);
     const struct
     {
         QByteArray text;
         const char* fault;
     } named[] = {
-        {edited("outPuts/2/outPut/4/gain", 70000), "outPuts[2].outPut[4].gain: 70000"},
         {edited("outPuts/3/outPut/11", absent), "outPuts[3].outPut: 11 elements, not 12"},
-        {edited("outPuts/6", absent), "outPuts: 6 entries, not 7"},
+        {edited("outPuts/6", absent), "outPuts: 6 elements, not 7"},
         {edited("system", 5), "system: 5"},
         {edited("outPuts/0/outPut/0/EQ/3/level", "600"),
          "outPuts[0].outPut[0].EQ[3].level: \"600\""},
+        {edited("inPuts/0/InPut/12", QJsonObject()), "inPuts[0].InPut: 13 elements, more than 12"},
     };
     for (const auto& n : named) {
+        PresetRecords records = distinctRecords(2);
+        PresetFault fault;
         QCOMPARE(PresetFile::importAll(n.text, &records, false, &fault), ImportStatus::Refused);
-        QCOMPARE(fault, QString::fromLatin1(n.fault));
+        QCOMPARE(fault.text(), QString::fromLatin1(n.fault));
     }
+}
+
+// A complete file with values out of range is taken only when asked for: then each such
+// value is at its nearest bound and every other value as the file holds it.
+void tst_PresetReader::outOfRangeFiles()
+{
+    for (const OutOfRangeFile& item : outOfRangeCorpus()) {
+        PresetRecords records = distinctRecords(2);
+        const PresetRecords before = records;
+        PresetFault fault;
+        QCOMPARE(PresetFile::importAll(item.text, &records, false, &fault),
+                 ImportStatus::OutOfRange);
+        QVERIFY2(sameRecords(records, before), qPrintable(item.name));
+        QVERIFY(!fault.failed());
+        QCOMPARE(fault.outOfRangeCount(), 1);
+        QCOMPARE(fault.firstOutOfRange().path, item.path);
+
+        PresetFault repaired;
+        QCOMPARE(PresetFile::importAll(item.text, &records, false, &repaired,
+                                       RangePolicy::BringToBounds),
+                 ImportStatus::Imported);
+        QCOMPARE(repaired.outOfRangeCount(), 1);
+        // The file's value at its bound gives back the source record.
+        PresetRecords expected = records;
+        QJsonObject root = QJsonDocument::fromJson(item.text).object();
+        const QStringList at =
+            item.path.split(QRegularExpression("[.\\[\\]]+"), Qt::SkipEmptyParts);
+        const QByteArray bounded =
+            QJsonDocument(replaced(root, at, item.bound).toObject()).toJson();
+        PresetFault none;
+        QCOMPARE(PresetFile::importAll(bounded, &expected, false, &none), ImportStatus::Imported);
+        QVERIFY2(sameRecords(records, expected), qPrintable(item.name));
+        QVERIFY2(!sameRecords(records, before), qPrintable(item.name));
+    }
+
+    // Every such value is counted; the first in reading order is named.
+    QByteArray twice = edited("outPuts/5/outPut/1/gain", 700);
+    twice =
+        QJsonDocument(replaced(QJsonDocument::fromJson(twice).object(), {"system", "mainVol"}, 140)
+                          .toObject())
+            .toJson();
+    PresetRecords records = distinctRecords(2);
+    PresetFault fault;
+    QCOMPARE(PresetFile::importAll(twice, &records, false, &fault), ImportStatus::OutOfRange);
+    QCOMPARE(fault.outOfRangeCount(), 2);
+    QCOMPARE(fault.firstOutOfRange().path, QStringLiteral("system.mainVol"));
+    QCOMPARE(fault.firstOutOfRange().value, 140.0);
+    QCOMPARE(fault.firstOutOfRange().min, 0);
+    QCOMPARE(fault.firstOutOfRange().max, 132);
+
+    // A single file asks the same.
+    PresetRecords single = distinctRecords(2);
+    PresetFault singleFault;
+    QCOMPARE(
+        PresetFile::importSingle(edited("outPuts/0/outPut/4/gain", 700), &single, &singleFault),
+        ImportStatus::OutOfRange);
+    QCOMPARE(PresetFile::importSingle(edited("outPuts/0/outPut/4/gain", 700), &single, &singleFault,
+                                      RangePolicy::BringToBounds),
+             ImportStatus::Imported);
+    QCOMPARE(int(single.outputs[4].gain), 600);
+}
+
+// A group slot never stored holds zero bytes: it is taken as it is, with no question; a
+// slot with one other value is not empty, and its zeros are out of range.
+void tst_PresetReader::emptyGroupSlots()
+{
+    PresetRecords source = distinctRecords(6);
+    std::fill(std::begin(source.groups[2]), std::end(source.groups[2]), output{});
+    PresetRecords records = distinctRecords(8);
+    PresetFault fault;
+    QCOMPARE(PresetFile::importAll(PresetFile::allFile(source, "v"), &records, false, &fault),
+             ImportStatus::Imported);
+    QCOMPARE(fault.outOfRangeCount(), 0);
+    QVERIFY(sameBytes(records.groups, source.groups, sizeof source.groups));
+
+    output almost{};
+    almost.gain = 1;
+    source.groups[2][7] = almost;
+    PresetRecords again = distinctRecords(8);
+    QCOMPARE(PresetFile::importAll(PresetFile::allFile(source, "v"), &again, false, &fault),
+             ImportStatus::OutOfRange);
+    QVERIFY(fault.firstOutOfRange().path.startsWith("outPuts[3].outPut[0].EQ[0]."));
+
+    // The live settings are no group slot: zero outputs there are out of range.
+    PresetRecords zeroLive = distinctRecords(6);
+    std::fill(std::begin(zeroLive.outputs), std::end(zeroLive.outputs), output{});
+    PresetFault liveFault;
+    QCOMPARE(PresetFile::importAll(PresetFile::allFile(zeroLive, "v"), &again, false, &liveFault),
+             ImportStatus::OutOfRange);
+}
+
+void tst_PresetReader::faultPlaces_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("group output gain") << "outPuts[3].outPut[4].gain"
+                                       << "音效组3，输出通道5，电平";
+    QTest::newRow("live band level") << "outPuts[0].outPut[0].EQ[3].level"
+                                     << "当前设置，输出通道1，频段4，增益";
+    QTest::newRow("single file output") << "outPuts.outPut[11].AllPassQ"
+                                        << "当前设置，输出通道12，全通Q值";
+    QTest::newRow("input delay") << "inPuts[0].InPut[3].delay"
+                                 << "输入通道4，延时";
+    QTest::newRow("speaker type") << "system.out7Spktype"
+                                  << "系统设置，输出7扬声器类型";
+    QTest::newRow("mix level") << "outPuts[2].outPut[0].IN13Vol"
+                               << "音效组2，输出通道1，输入13混音电平";
+    QTest::newRow("group name byte") << "system.UserGropName[2].name[5]"
+                                     << "系统设置，音效组3名称，名称第6字节";
+    QTest::newRow("group name absent") << "system.UserGropName[2].name"
+                                       << "系统设置，音效组3名称";
+    QTest::newRow("entries") << "outPuts"
+                             << "输出设置";
+    QTest::newRow("inputs") << "inPuts"
+                            << "输入设置";
+}
+
+// The place of a fault in words.
+void tst_PresetReader::faultPlaces()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, words);
+    QCOMPARE(PresetWords::place(path), words);
+}
+
+// The messages name the place in words first, the key path as detail.
+void tst_PresetReader::faultMessages()
+{
+    PresetRecords records = distinctRecords(2);
+    PresetFault fault;
+    PresetFile::importAll(edited("outPuts/2/outPut/4/gain", 700), &records, false, &fault);
+    const QString question = PresetWords::rangeQuestion(fault);
+    for (const char* part :
+         {"共1个", "音效组2，输出通道5，电平为700", "0到600", "（outPuts[2].outPut[4].gain）"})
+        QVERIFY2(question.contains(QString::fromUtf8(part)), qPrintable(question));
+    PresetFault broken;
+    PresetFile::importAll(edited("outPuts/0/outPut/0/EQ/3/level", "600"), &records, false, &broken);
+    QCOMPARE(PresetWords::refusal(broken),
+             QStringLiteral("文件已损坏，未导入。\n当前设置，输出通道1，频段4，增益：应为整数，"
+                            "文件中为文字\"600\"。\n（outPuts[0].outPut[0].EQ[3].level）"));
+    PresetFault missing;
+    PresetFile::importAll(edited("outPuts/5/outPut/0/gain", QJsonValue(QJsonValue::Undefined)),
+                          &records, false, &missing);
+    QCOMPARE(PresetWords::problem(missing), QStringLiteral("缺少此项"));
 }
 
 void tst_PresetReader::readLimits()
@@ -292,6 +458,15 @@ void tst_PresetReader::readLimits()
     empty.close();
     QVERIFY(!PresetFile::read("empty.dspAll", &text, &error));
     QCOMPARE(error, QStringLiteral("empty"));
+    // A text file holding only its byte-order mark is empty too.
+    for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE")}) {
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.write(mark);
+        empty.close();
+        error.clear();
+        QVERIFY(!PresetFile::read("empty.dspAll", &text, &error));
+        QCOMPARE(error, QStringLiteral("empty"));
+    }
 }
 
 void tst_PresetReader::writeReplacesOnlyWhole()

@@ -28,6 +28,7 @@ private slots:
     void openingSendsNothing();
     void controlWritesItsBlock_data();
     void controlWritesItsBlock();
+    void typedAttenuationWrittenOnce();
     void ampWithoutCode();
     void ampAsksForCode();
     void ampCancelChangesNothing();
@@ -166,6 +167,25 @@ void tst_Advanced::controlWritesItsBlock()
     // Setting the same value again sends nothing.
     set(value);
     QVERIFY(steps::waitForRequests(1, 200));
+}
+
+// A typed attenuation is written once, after a pause following the last key; the arrows
+// stay live.
+void tst_Advanced::typedAttenuationWrittenOnce()
+{
+    m_model->m_systemData.attenuation = 40;
+    advanced_dialog* dialog = open();
+    QSpinBox* box = dialog->ui->spinBox;
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("55"));
+    QCOMPARE(int(m_model->m_systemData.attenuation), 40);
+    QVERIFY(steps::waitForRequests(1, 5000));
+    QCOMPARE(int(uint8_t(steps::requests().first().at(Frame::ChannelOffset))), 0x97);
+    QCOMPARE(int(m_model->m_systemData.attenuation), 55);
+    QCOMPARE(int(uint8_t(device().systemImage().at(49))), 55);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(int(m_model->m_systemData.attenuation), 54);
+    QVERIFY(steps::waitForRequests(2));
 }
 
 void tst_Advanced::ampWithoutCode()

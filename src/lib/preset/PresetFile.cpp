@@ -63,14 +63,14 @@ bool applyInputsJson(QMap<uint8_t, input>* inputs, const QJsonValue& value, cons
                      PresetFault* fault)
 {
     if (!value.isArray())
-        return fault->fail(path, value);
+        return fault->fail(path, value, PresetFault::Expected::Array);
     const QJsonArray array = value.toArray();
     if (array.size() > RecordLayout::ChannelCount)
-        return fault->fail(path, QStringLiteral("%1 elements, more than 12").arg(array.size()));
+        return fault->failCount(path, array.size(), RecordLayout::ChannelCount, true);
     for (int ch = 0; ch < array.size(); ++ch) {
         const QString at = path + QStringLiteral("[%1]").arg(ch);
         if (!array.at(ch).isObject())
-            return fault->fail(at, array.at(ch));
+            return fault->fail(at, array.at(ch), PresetFault::Expected::Object);
         input scratch{};
         input* record = inputs->contains(uint8_t(ch)) ? &(*inputs)[uint8_t(ch)] : &scratch;
         if (!readInputJson(record, array.at(ch).toObject(), at, fault))
@@ -83,7 +83,7 @@ bool applyInputsJson(QMap<uint8_t, input>* inputs, const QJsonValue& value, cons
 QJsonValue entryOutputs(const QJsonValue& entry, const QString& path, PresetFault* fault)
 {
     if (!entry.isObject()) {
-        fault->fail(path, entry);
+        fault->fail(path, entry, PresetFault::Expected::Object);
         return QJsonValue();
     }
     return findJsonValue(entry.toObject(), OutPut);
@@ -93,35 +93,48 @@ bool readAll(const QJsonObject& root, PresetRecords* staged, PresetFault* fault)
 {
     const QJsonValue system = findJsonValue(root, QStringLiteral("system"));
     if (!system.isObject())
-        return fault->fail(QStringLiteral("system"), system);
+        return fault->fail(QStringLiteral("system"), system, PresetFault::Expected::Object);
     if (!readSystemJson(&staged->system, system.toObject(), QStringLiteral("system"), fault))
         return false;
 
     const QJsonValue entries = findJsonValue(root, OutPuts);
     if (!entries.isArray())
-        return fault->fail(OutPuts, entries);
+        return fault->fail(OutPuts, entries, PresetFault::Expected::Array);
     if (entries.toArray().size() != PresetFile::Entries)
-        return fault->fail(OutPuts,
-                           QStringLiteral("%1 entries, not 7").arg(entries.toArray().size()));
+        return fault->failCount(OutPuts, entries.toArray().size(), PresetFile::Entries);
     for (int e = 0; e < PresetFile::Entries; ++e) {
         const QString at = OutPuts + QStringLiteral("[%1]").arg(e);
         const QJsonValue outputs = entryOutputs(entries.toArray().at(e), at, fault);
+        if (fault->failed())
+            return false;
+        if (e > 0 && isEmptyGroupJson(outputs)) {
+            std::fill(staged->groups[e - 1], staged->groups[e], output{});
+            continue;
+        }
         output* records = e == 0 ? staged->outputs : staged->groups[e - 1];
-        if (fault->failed() ||
-            !applyOutputsJson(records, outputs, at + QLatin1Char('.') + OutPut, fault))
+        if (!applyOutputsJson(records, outputs, at + QLatin1Char('.') + OutPut, fault))
             return false;
     }
 
     const QJsonValue inputs = findJsonValue(root, InPuts);
     if (!inputs.isArray())
-        return fault->fail(InPuts, inputs);
+        return fault->fail(InPuts, inputs, PresetFault::Expected::Array);
     if (inputs.toArray().isEmpty())
         return true;
     const QString at = InPuts + QStringLiteral("[0]");
     if (!inputs.toArray().at(0).isObject())
-        return fault->fail(at, inputs.toArray().at(0));
+        return fault->fail(at, inputs.toArray().at(0), PresetFault::Expected::Object);
     return applyInputsJson(&staged->inputs, findJsonValue(inputs.toArray().at(0).toObject(), InPut),
                            at + QLatin1Char('.') + InPut, fault);
+}
+// Refused for a broken structure; OutOfRange unless the policy brings such values to bounds.
+ImportStatus verdict(const PresetFault& fault, RangePolicy policy)
+{
+    if (fault.failed())
+        return ImportStatus::Refused;
+    if (fault.outOfRangeCount() > 0 && policy == RangePolicy::Refuse)
+        return ImportStatus::OutOfRange;
+    return ImportStatus::Imported;
 }
 } // namespace
 
@@ -143,17 +156,17 @@ QString withSuffix(const QString& path, PresetKind kind)
     return kindOf(path) == kind ? path : path + suffixOf(kind);
 }
 
-QByteArray singleFile(const PresetRecords& records, const QString& mcuVersion)
+QJsonObject singleObject(const PresetRecords& records, const QString& mcuVersion)
 {
     QJsonObject root;
     root.insert(QStringLiteral("info"), info("single", mcuVersion));
     root.insert(QStringLiteral("system"), systemToJson(&records.system));
     root.insert(OutPuts, QJsonObject{{OutPut, outputsToJson(records.outputs)}});
     root.insert(InPuts, QJsonObject{{InPut, inputsToJson(records.inputs)}});
-    return serialise(root);
+    return root;
 }
 
-QByteArray allFile(const PresetRecords& records, const QString& mcuVersion)
+QJsonObject allObject(const PresetRecords& records, const QString& mcuVersion)
 {
     QJsonArray entries{QJsonObject{{OutPut, outputsToJson(records.outputs)}}};
     for (const output* group : records.groups)
@@ -163,7 +176,17 @@ QByteArray allFile(const PresetRecords& records, const QString& mcuVersion)
     root.insert(QStringLiteral("system"), systemToJson(&records.system));
     root.insert(OutPuts, entries);
     root.insert(InPuts, QJsonArray{QJsonObject{{InPut, inputsToJson(records.inputs)}}});
-    return serialise(root);
+    return root;
+}
+
+QByteArray singleFile(const PresetRecords& records, const QString& mcuVersion)
+{
+    return serialise(singleObject(records, mcuVersion));
+}
+
+QByteArray allFile(const PresetRecords& records, const QString& mcuVersion)
+{
+    return serialise(allObject(records, mcuVersion));
 }
 
 bool write(const QByteArray& text, const QString& path, QString* error)
@@ -193,21 +216,36 @@ bool read(const QString& path, QByteArray* text, QString* error)
         *error = QStringLiteral("larger than %1 bytes").arg(SizeCap);
         return false;
     }
-    if (bytes.isEmpty()) {
+    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
+    *text = codec->toUnicode(bytes).toUtf8();
+    if (text->isEmpty()) {
         *error = QStringLiteral("empty");
         return false;
     }
-    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
-    *text = codec->toUnicode(bytes).toUtf8();
     return true;
 }
 
-ImportStatus importSingle(const QByteArray& text, PresetRecords* records, QString* fault)
+ImportStatus importSingle(const QByteArray& text, PresetRecords* records, PresetFault* fault,
+                          RangePolicy policy)
 {
     QJsonObject root;
     if (!parse(text, &root))
         return ImportStatus::NotAnObject;
-    PresetFault failure;
+    return importSingle(root, records, fault, policy);
+}
+
+ImportStatus importAll(const QByteArray& text, PresetRecords* records, bool keepAmplifierSwitch,
+                       PresetFault* fault, RangePolicy policy)
+{
+    QJsonObject root;
+    if (!parse(text, &root))
+        return ImportStatus::NotAnObject;
+    return importAll(root, records, keepAmplifierSwitch, fault, policy);
+}
+
+ImportStatus importSingle(const QJsonObject& root, PresetRecords* records, PresetFault* fault,
+                          RangePolicy policy)
+{
     const QJsonValue entries = findJsonValue(root, OutPuts);
     QJsonValue outputs;
     QString at = OutPuts;
@@ -215,38 +253,33 @@ ImportStatus importSingle(const QByteArray& text, PresetRecords* records, QStrin
         outputs = findJsonValue(entries.toObject(), OutPut);
     } else if (entries.isArray() && !entries.toArray().isEmpty()) {
         at += QStringLiteral("[0]");
-        outputs = entryOutputs(entries.toArray().at(0), at, &failure);
+        outputs = entryOutputs(entries.toArray().at(0), at, fault);
     } else {
-        failure.fail(OutPuts, entries);
+        fault->fail(OutPuts, entries, PresetFault::Expected::Object);
     }
     auto staged = std::make_unique<PresetRecords>(*records);
-    if (failure.failed() ||
-        !applyOutputsJson(staged->outputs, outputs, at + QLatin1Char('.') + OutPut, &failure)) {
-        *fault = failure.text();
-        return ImportStatus::Refused;
-    }
-    std::copy(std::begin(staged->outputs), std::end(staged->outputs), records->outputs);
-    return ImportStatus::Imported;
+    if (!fault->failed())
+        applyOutputsJson(staged->outputs, outputs, at + QLatin1Char('.') + OutPut, fault);
+    const ImportStatus status = verdict(*fault, policy);
+    if (status == ImportStatus::Imported)
+        std::copy(std::begin(staged->outputs), std::end(staged->outputs), records->outputs);
+    return status;
 }
 
-ImportStatus importAll(const QByteArray& text, PresetRecords* records, bool keepAmplifierSwitch,
-                       QString* fault)
+ImportStatus importAll(const QJsonObject& root, PresetRecords* records, bool keepAmplifierSwitch,
+                       PresetFault* fault, RangePolicy policy)
 {
-    QJsonObject root;
-    if (!parse(text, &root))
-        return ImportStatus::NotAnObject;
     auto staged = std::make_unique<PresetRecords>(*records);
     for (output* group : staged->groups)
         std::fill(group, group + RecordLayout::ChannelCount, output{});
-    PresetFault failure;
-    if (!readAll(root, staged.get(), &failure)) {
-        *fault = failure.text();
-        return ImportStatus::Refused;
-    }
+    readAll(root, staged.get(), fault);
+    const ImportStatus status = verdict(*fault, policy);
+    if (status != ImportStatus::Imported)
+        return status;
     if (keepAmplifierSwitch)
         staged->system.IsAPEn = records->system.IsAPEn;
     *records = *staged;
-    return ImportStatus::Imported;
+    return status;
 }
 
 } // namespace PresetFile

@@ -1,6 +1,8 @@
 #include "PresetJson.h"
 
+#include <QPair>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 const QString g_outputReservedKey = QStringLiteral("reserved");
@@ -27,10 +29,9 @@ constexpr qint64 MaxFilterType = 2;
 constexpr qint64 MaxLevel = 100;
 constexpr int NameBytes = 8;
 
-Field field(const char* key, size_t offset, int bytes, qint64 min = 0, qint64 max = -1)
+Field field(const QString& key, size_t offset, int bytes, qint64 min = 0, qint64 max = -1)
 {
-    return {QString::fromLatin1(key), offset, bytes, min,
-            max < 0 ? (bytes == 1 ? Byte : Word) : max};
+    return {key, offset, bytes, min, max < 0 ? (bytes == 1 ? Byte : Word) : max};
 }
 
 // Key and field as numbered rows: "IN1Vol" .. "IN24Vol", "out1Spktype" .. "out12Spktype".
@@ -38,9 +39,9 @@ void numbered(QVector<Field>* fields, const char* prefix, const char* suffix, si
               int count, qint64 max)
 {
     for (int i = 0; i < count; ++i)
-        fields->append(
-            {QString::fromLatin1(prefix) + QString::number(i + 1) + QString::fromLatin1(suffix),
-             offset + size_t(i), 1, 0, max});
+        fields->append(field(QString::fromLatin1(prefix) + QString::number(i + 1) +
+                                 QString::fromLatin1(suffix),
+                             offset + size_t(i), 1, 0, max));
 }
 
 const QVector<Field>& bandFields()
@@ -168,27 +169,74 @@ QString element(const QString& path, int index)
     return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-bool readFields(void* record, const QJsonObject& object, const QVector<Field>& fields,
-                const QString& path, PresetFault* fault)
+// The keys of an object taken out once, for the lookups of findJsonValue over many fields.
+class KeyIndex
 {
+public:
+    explicit KeyIndex(const QJsonObject& object)
+    {
+        m_keys.reserve(object.size());
+        for (auto it = object.begin(); it != object.end(); ++it)
+            m_keys.append({it.key(), it.value()});
+    }
+    QJsonValue value(const QString& key) const
+    {
+        for (const auto& entry : m_keys) {
+            if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
+                return entry.second;
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+
+private:
+    QVector<QPair<QString, QJsonValue>> m_keys;
+};
+
+// A number brought within min..max; one outside is counted in the fault. path() names the
+// value; it is asked only for a fault.
+template <typename Path>
+bool readNumber(const QJsonValue& value, qint64 min, qint64 max, const Path& path,
+                PresetFault* fault, qint64* number)
+{
+    bool outside = false;
+    if (!jsonInt(value, min, max, number, &outside))
+        return fault->fail(path(), value, PresetFault::Expected::Number);
+    if (outside)
+        fault->outOfRange(path(), value.toDouble(), min, max);
+    return true;
+}
+
+// path() names the object; it is asked only for a fault.
+template <typename Path>
+bool readFields(void* record, const QJsonObject& object, const QVector<Field>& fields,
+                const Path& path, PresetFault* fault)
+{
+    const KeyIndex keys(object);
     for (const Field& f : fields) {
-        const QJsonValue value = findJsonValue(object, f.key);
         qint64 number = 0;
-        if (!jsonInt(value, f.min, f.max, &number))
-            return fault->fail(child(path, f.key), value);
+        if (!readNumber(
+                keys.value(f.key), f.min, f.max, [&] { return child(path(), f.key); }, fault,
+                &number))
+            return false;
         store(record, f, number);
     }
     return true;
+}
+
+bool readFields(void* record, const QJsonObject& object, const QVector<Field>& fields,
+                const QString& path, PresetFault* fault)
+{
+    return readFields(
+        record, object, fields, [&path] { return path; }, fault);
 }
 
 // An array of exactly count elements.
 bool sizedArray(const QJsonValue& value, int count, const QString& path, PresetFault* fault)
 {
     if (!value.isArray())
-        return fault->fail(path, value);
+        return fault->fail(path, value, PresetFault::Expected::Array);
     if (value.toArray().size() != count)
-        return fault->fail(
-            path, QStringLiteral("%1 elements, not %2").arg(value.toArray().size()).arg(count));
+        return fault->failCount(path, value.toArray().size(), count);
     return true;
 }
 
@@ -200,8 +248,9 @@ bool readBytes(uint8_t* bytes, const QJsonValue& value, int count, const QString
     const QJsonArray array = value.toArray();
     for (int i = 0; i < count; ++i) {
         qint64 number = 0;
-        if (!jsonInt(array.at(i), 0, Byte, &number))
-            return fault->fail(element(path, i), array.at(i));
+        if (!readNumber(
+                array.at(i), 0, Byte, [&] { return element(path, i); }, fault, &number))
+            return false;
         bytes[i] = uint8_t(number);
     }
     return true;
@@ -211,7 +260,7 @@ bool readObject(const QJsonValue& value, const QString& path, QJsonObject* objec
                 PresetFault* fault)
 {
     if (!value.isObject())
-        return fault->fail(path, value);
+        return fault->fail(path, value, PresetFault::Expected::Object);
     *object = value.toObject();
     return true;
 }
@@ -225,12 +274,54 @@ bool readBands(EqBand* bands, int count, const QJsonObject& object, const QStrin
         return false;
     const QJsonArray array = eq.toArray();
     for (int i = 0; i < count; ++i) {
-        QJsonObject band;
-        if (!readObject(array.at(i), element(eqPath, i), &band, fault) ||
-            !readFields(&bands[i], band, bandFields(), element(eqPath, i), fault))
+        const QJsonValue band = array.at(i);
+        if (!band.isObject())
+            return fault->fail(element(eqPath, i), band, PresetFault::Expected::Object);
+        if (!readFields(
+                &bands[i], band.toObject(), bandFields(), [&] { return element(eqPath, i); },
+                fault))
             return false;
     }
     return true;
+}
+
+// A number that is 0 once cut toward zero.
+bool isZero(const QJsonValue& value)
+{
+    qint64 number = 0;
+    bool outside = true;
+    return jsonInt(value, 0, 0, &number, &outside) && !outside;
+}
+
+bool zeroFields(const QJsonObject& object, const QVector<Field>& fields)
+{
+    const KeyIndex keys(object);
+    return std::all_of(fields.begin(), fields.end(),
+                       [&keys](const Field& f) { return isZero(keys.value(f.key)); });
+}
+
+// Absent, or an array of count zeros.
+bool zeroBytes(const QJsonValue& value, int count)
+{
+    if (value.isUndefined())
+        return true;
+    const QJsonArray array = value.toArray();
+    return value.isArray() && array.size() == count &&
+           std::all_of(array.begin(), array.end(), isZero);
+}
+
+bool isZeroOutputJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue eq = findJsonValue(object, QStringLiteral("EQ"));
+    const QJsonArray bands = eq.toArray();
+    return value.isObject() && eq.isArray() && bands.size() == 31 &&
+           std::all_of(bands.begin(), bands.end(),
+                       [](const QJsonValue& band) {
+                           return band.isObject() && zeroFields(band.toObject(), bandFields());
+                       }) &&
+           zeroFields(object, outputFields()) &&
+           zeroBytes(findJsonValue(object, g_outputReservedKey), 3);
 }
 
 QJsonArray bandsToJson(const EqBand* bands, int count)
@@ -241,49 +332,6 @@ QJsonArray bandsToJson(const EqBand* bands, int count)
     return array;
 }
 } // namespace
-
-QString PresetFault::text() const
-{
-    return failed() ? m_path + QStringLiteral(": ") + m_value : QString();
-}
-
-bool PresetFault::fail(const QString& path, const QJsonValue& value)
-{
-    QString shown;
-    switch (value.type()) {
-    case QJsonValue::Undefined:
-        shown = QStringLiteral("absent");
-        break;
-    case QJsonValue::Null:
-        shown = QStringLiteral("null");
-        break;
-    case QJsonValue::Bool:
-        shown = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    case QJsonValue::Double:
-        shown = QString::number(value.toDouble(), 'g', 17);
-        break;
-    case QJsonValue::String:
-        shown = QLatin1Char('"') + value.toString().left(40) + QLatin1Char('"');
-        break;
-    case QJsonValue::Array:
-        shown = QStringLiteral("an array");
-        break;
-    case QJsonValue::Object:
-        shown = QStringLiteral("an object");
-        break;
-    }
-    return fail(path, shown);
-}
-
-bool PresetFault::fail(const QString& path, const QString& what)
-{
-    if (!failed()) {
-        m_path = path.isEmpty() ? QStringLiteral("(file)") : path;
-        m_value = what;
-    }
-    return false;
-}
 
 QJsonObject eqBandToJson(const EqBand& band)
 {
@@ -339,14 +387,15 @@ QJsonValue findJsonValue(const QJsonObject& object, const QString& key)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-bool jsonInt(const QJsonValue& value, qint64 min, qint64 max, qint64* result)
+bool jsonInt(const QJsonValue& value, qint64 min, qint64 max, qint64* result, bool* outside)
 {
-    if (!value.isDouble())
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
         return false;
     const double cut = std::trunc(value.toDouble());
-    if (!std::isfinite(cut) || cut < double(min) || cut > double(max))
-        return false;
-    *result = qint64(cut);
+    const double bounded = qBound(double(min), cut, double(max));
+    if (outside)
+        *outside = bounded != cut;
+    *result = qint64(bounded);
     return true;
 }
 
@@ -405,6 +454,13 @@ bool readSystemJson(System* record, const QJsonObject& object, const QString& pa
             return false;
     }
     return true;
+}
+
+bool isEmptyGroupJson(const QJsonValue& array)
+{
+    const QJsonArray outputs = array.toArray();
+    return array.isArray() && outputs.size() == RecordLayout::ChannelCount &&
+           std::all_of(outputs.begin(), outputs.end(), isZeroOutputJson);
 }
 
 bool applyOutputsJson(output* records, const QJsonValue& array, const QString& path,

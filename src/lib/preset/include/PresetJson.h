@@ -2,6 +2,7 @@
 #define PRESETJSON_H
 
 #include "DeviceRecords.h"
+#include "PresetFault.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,23 +10,10 @@
 #include <QString>
 
 // Converters between the device records and the objects of the preset files. Writing sets
-// every key of a record from its field as an integer. Reading is strict: every key must be
-// present and hold a number that, cut toward zero, lies in the field's range; the first
-// fault is kept in a PresetFault and stops the reading. Keys are found ignoring letter case.
-class PresetFault
-{
-public:
-    bool failed() const { return !m_path.isEmpty(); }
-    // "<key path>: <value>"; empty while nothing failed.
-    QString text() const;
-    // Keeps the first fault only; false, so that readers can return it.
-    bool fail(const QString& path, const QJsonValue& value);
-    bool fail(const QString& path, const QString& what);
-
-private:
-    QString m_path;
-    QString m_value;
-};
+// every key of a record from its field as an integer. Reading is strict about structure:
+// every key must be present and hold a number, or the reading stops at the first fault. A
+// number cut toward zero outside its field's range is brought to the nearest bound and
+// counted in the fault. Keys are found ignoring letter case.
 
 // Key of the three unnamed bytes of an output record; other readers ignore it.
 extern const QString g_outputReservedKey;
@@ -37,8 +25,10 @@ QJsonObject systemToJson(const System* record);
 
 // The value of the first key equal to key ignoring letter case; Undefined when none is.
 QJsonValue findJsonValue(const QJsonObject& object, const QString& key);
-// A number within min..max once cut toward zero.
-bool jsonInt(const QJsonValue& value, qint64 min, qint64 max, qint64* result);
+// A number cut toward zero and brought within min..max; false when the value is no number.
+// outside tells whether the number had to be brought.
+bool jsonInt(const QJsonValue& value, qint64 min, qint64 max, qint64* result,
+             bool* outside = nullptr);
 // The value when it is an array or an object; an empty one otherwise.
 QJsonArray jsonArray(const QJsonObject& object, const QString& key);
 QJsonObject jsonObject(const QJsonObject& object, const QString& key);
@@ -56,5 +46,7 @@ bool readSystemJson(System* record, const QJsonObject& object, const QString& pa
 // An array of exactly 12 output objects into records[0..11].
 bool applyOutputsJson(output* records, const QJsonValue& array, const QString& path,
                       PresetFault* fault);
+// The outputs of a group slot never stored: 12 output objects whose every field is 0.
+bool isEmptyGroupJson(const QJsonValue& array);
 
 #endif // PRESETJSON_H
