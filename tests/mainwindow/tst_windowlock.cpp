@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 #include "MaskLayer.h"
 #include "MessageModel.h"
+#include "amp_dialog.h"
 #include "encryption_dialog.h"
 #include "gain_doubleSpinBox_control.h"
 #include "m_widget.h"
@@ -59,6 +60,10 @@ private slots:
     void overlayAfterMaximising();
     void entriesThrottled();
     void entryDialogChecksLength();
+    void codeEntryEndsEmpty_data();
+    void codeEntryEndsEmpty();
+    void dismissedEntryLeavesNothing_data();
+    void dismissedEntryLeavesNothing();
 
 private:
     void connectWindow(int32_t deviceLock);
@@ -259,6 +264,94 @@ void tst_WindowLock::entryDialogChecksLength()
     QVERIFY(!dialog.ui->pushButton_2->isEnabled());
     dialog.show();
     QVERIFY(dialog.ui->pushButton_2->isEnabled());
+}
+
+// The lock and the amplifier code entries keep no digit, however the entry ends.
+void tst_WindowLock::codeEntryEndsEmpty_data()
+{
+    QTest::addColumn<bool>("amp");
+    QTest::addColumn<QString>("end");
+    for (const bool amp : {false, true}) {
+        for (const char* end : {"Escape", "close button", "cancel", "too short", "accepted"})
+            QTest::addRow("%s, %s", amp ? "amplifier" : "lock", end) << amp << end;
+    }
+    QTest::newRow("amplifier, wrong code") << true << "wrong code";
+}
+
+void tst_WindowLock::codeEntryEndsEmpty()
+{
+    QFETCH(bool, amp);
+    QFETCH(QString, end);
+    EntryThrottle::ampEntries().reset();
+    std::unique_ptr<CodeEntryDialog> dialog;
+    if (amp)
+        dialog = std::make_unique<amp_dialog>();
+    else
+        dialog = std::make_unique<encryption_dialog>();
+    QLineEdit* entry = dialog->ui->lineEdit;
+    for (int round = 0; round < 2; ++round) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(entry->text(), QString());
+        QString typed = QStringLiteral("123456");
+        if (end == "too short")
+            typed = QStringLiteral("12345");
+        else if (end == "accepted" && amp)
+            typed = QStringLiteral("415027");
+        QTest::keyClicks(entry, typed);
+        QCOMPARE(entry->text(), typed);
+        QString hint;
+        if (end == "Escape") {
+            QTest::keyClick(entry, Qt::Key_Escape);
+        } else if (end == "close button") {
+            dialog->close();
+        } else if (end == "cancel") {
+            emit dialog->ui->pushButton->pressed();
+        } else {
+            steps::closeNextBox(&hint);
+            emit dialog->ui->pushButton_2->pressed();
+            steps::cancelPending();
+        }
+        QCOMPARE(entry->text(), QString());
+        QCOMPARE(dialog->isVisible(), end == "too short" || end == "wrong code");
+        dialog->hide();
+    }
+    EntryThrottle::ampEntries().reset();
+}
+
+// Digits typed into the lock entry and dismissed are gone: "确认" in the next entry finds none.
+void tst_WindowLock::dismissedEntryLeavesNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close button") << false;
+}
+
+void tst_WindowLock::dismissedEntryLeavesNothing()
+{
+    QFETCH(bool, escape);
+    connectWindow(123456);
+    QVERIFY(m_window->m_locked);
+    steps::whenModal("encryption_dialog", [escape](QWidget* widget) {
+        auto* dialog = static_cast<encryption_dialog*>(widget);
+        QTest::keyClicks(dialog->ui->lineEdit, QStringLiteral("123456"));
+        if (escape)
+            QTest::keyClick(dialog->ui->lineEdit, Qt::Key_Escape);
+        else
+            dialog->close();
+    });
+    emit m_window->ui->LockButton->pressed();
+    QString hint;
+    steps::whenModal("encryption_dialog", [&hint](QWidget* widget) {
+        auto* dialog = static_cast<encryption_dialog*>(widget);
+        steps::closeNextBox(&hint);
+        emit dialog->ui->pushButton_2->pressed();
+        dialog->close();
+    });
+    emit m_window->ui->LockButton->pressed();
+    QCOMPARE(hint, QStringLiteral("请输入6位密码！"));
+    QVERIFY(m_window->m_locked);
+    QVERIFY(lockWrites().isEmpty());
 }
 
 QTEST_MAIN(tst_WindowLock)
