@@ -91,12 +91,14 @@ public:
     QCustomPlot* plot() const;
 
 private:
+
     enum class BandField
     {
         Frequency,
         Q,
         Gain
     };
+    static int bounded(BandField field, int value);
 
     void InitializeDialog();
     void InitializeCurvePlot();
