@@ -1,5 +1,6 @@
 #include "m_widget.h"
 
+#include "CurveEq.h"
 #include "CustomProgressDialog.h"
 #include "DeviceNotifier.h"
 #include "LabelTables.h"
@@ -121,7 +122,8 @@ m_widget::~m_widget()
     m_model = nullptr;
     DeleteOwnedDialogs();
     delete m_progressDialog;
-    qDeleteAll(m_curves);
+    m_curves.clear();
+    m_curveStore.reset();
     delete ui;
     ui = nullptr;
     qDebug() << "m_widget::~m_widget()";

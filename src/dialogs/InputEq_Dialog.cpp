@@ -73,7 +73,8 @@ InputEq_Dialog::InputEq_Dialog(MessageModel* model, QFont* iconFont, QWidget* pa
 InputEq_Dialog::~InputEq_Dialog()
 {
     hide();
-    qDeleteAll(m_curves);
+    m_curves.clear();
+    m_curveStore.reset();
     delete ui;
 }
 
@@ -448,8 +449,9 @@ void InputEq_Dialog::onCurveLineToggled(int inputIndex, bool checked)
 
 void InputEq_Dialog::InitializeCurvePlot()
 {
+    m_curveStore = std::make_unique<CurveEq[]>(kInputs);
     for (int i = 0; i < kInputs; ++i)
-        m_curves << new CurveEq;
+        m_curves << &m_curveStore[i];
     m_dragPoint = -1;
     m_pickedPoint = -1;
     m_dragHandle = -1;

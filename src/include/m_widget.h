@@ -17,6 +17,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QCPItemText;
@@ -132,6 +133,7 @@ public:
     QList<QPushButton*> m_lineButtons;
     QSet<int> m_soloChannels;
 
+    // The curves of the channels; they live in m_curveStore, which owns them.
     QList<CurveEq*> m_curves;
     QList<frequency_spinbox_control*> m_freqSpinBoxes;
     QList<qvalue_doubleSpinBox_control*> m_qSpinBoxes;
@@ -215,6 +217,8 @@ private:
     void OpenDelayGroups();
 
     DeviceNotifier* m_deviceNotifier = nullptr;
+    // Deleting through it needs the complete type: the build refuses it elsewhere.
+    std::unique_ptr<CurveEq[]> m_curveStore;
 
     // Title bar and player bar
 private:
