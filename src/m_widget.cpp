@@ -237,6 +237,7 @@ void m_widget::InitializeFileMenu()
             &m_widget::OpenSoundEffectCall);
     connect(m_fileMenu->addAction(tr("音效保存")), &QAction::triggered, this,
             &m_widget::OpenSoundEffectSave);
+    m_deviceActions << m_fileMenu->actions();
 }
 
 void m_widget::InitializeSetupMenu()
@@ -273,15 +274,16 @@ void m_widget::ConnectSetupMenu()
     {
         const char* text;
         void (m_widget::*open)();
+        bool changesDevice;
     };
     static const Opener openers[] = {
-        {"固件更新", &m_widget::OpenFirmwareUpdate},
-        {"高级", &m_widget::OpenAdvanced},
-        {"输入EQ", &m_widget::OpenInputEq},
-        {"开机默认音源", &m_widget::OpenBootSource},
-        {"音源音量", &m_widget::OpenSourceVolume},
-        {"自定义音源", &m_widget::OpenCustomSource},
-        {"关于", &m_widget::OpenAbout},
+        {"固件更新", &m_widget::OpenFirmwareUpdate, true},
+        {"高级", &m_widget::OpenAdvanced, true},
+        {"输入EQ", &m_widget::OpenInputEq, true},
+        {"开机默认音源", &m_widget::OpenBootSource, true},
+        {"音源音量", &m_widget::OpenSourceVolume, true},
+        {"自定义音源", &m_widget::OpenCustomSource, true},
+        {"关于", &m_widget::OpenAbout, false},
     };
     for (const Opener& opener : openers) {
         QAction* action = g_setupMenuIndex.value(QString::fromUtf8(opener.text));
@@ -290,6 +292,8 @@ void m_widget::ConnectSetupMenu()
             continue;
         }
         connect(action, &QAction::triggered, this, opener.open);
+        if (opener.changesDevice)
+            m_deviceActions << action;
     }
     connect(ui->InEqButton, &QPushButton::pressed, this, &m_widget::OpenInputEq);
     connect(ui->ResetButton, &QPushButton::pressed, this, &m_widget::OpenChannelTypeReset);

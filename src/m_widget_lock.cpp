@@ -7,6 +7,7 @@
 #include "encryption_dialog.h"
 #include "ui_m_widget.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QMessageBox>
 
@@ -77,6 +78,7 @@ void m_widget::LockWindow(const QString& text)
 {
     ui->LockButton->setText(tr("解密"));
     SetLockedButtonsVisible(false);
+    SetDeviceActionsEnabled(false);
     SetBodyInputEnabled(false);
     m_maskLayer->followParent();
     m_maskLayer->show();
@@ -92,6 +94,7 @@ void m_widget::UnlockWindow()
 {
     ui->LockButton->setText(tr("加密"));
     SetLockedButtonsVisible(true);
+    SetDeviceActionsEnabled(true);
     m_maskLayer->hide();
     SetBodyInputEnabled(true);
     if (m_model->m_systemData.Pawss != 0) {
@@ -107,6 +110,14 @@ void m_widget::SetLockedButtonsVisible(bool visible)
     for (QPushButton* button :
          {ui->FileButton, ui->MixerButton, ui->ResetButton, ui->linkchannelButton})
         button->setVisible(visible);
+}
+
+// While locked the menus offer nothing that changes the device: the language and the about
+// entry stay.
+void m_widget::SetDeviceActionsEnabled(bool enabled)
+{
+    for (QAction* action : qAsConst(m_deviceActions))
+        action->setEnabled(enabled);
 }
 
 // While locked no widget of the body takes the mouse, the keyboard or the focus.

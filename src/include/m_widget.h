@@ -217,6 +217,8 @@ private:
     void OpenDelayGroups();
 
     DeviceNotifier* m_deviceNotifier = nullptr;
+    // The menu entries that open what changes the device: refused while locked.
+    QList<QAction*> m_deviceActions;
     // Deleting through it needs the complete type: the build refuses it elsewhere.
     std::unique_ptr<CurveEq[]> m_curveStore;
 
@@ -386,6 +388,7 @@ private:
     void LockWindow(const QString& text);
     void UnlockWindow();
     void SetBodyInputEnabled(bool enabled);
+    void SetDeviceActionsEnabled(bool enabled);
     void SetLockedButtonsVisible(bool visible);
     void onLinkButtonPressed();
     void CopyLinkedChannels();

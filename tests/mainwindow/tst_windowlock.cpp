@@ -10,6 +10,8 @@
 #include "ui_encryption_dialog.h"
 #include "ui_m_widget.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -184,6 +186,14 @@ void tst_WindowLock::lockTable()
         QCOMPARE(button->isVisible(), !locked);
     QVERIFY(m_window->ui->SetUpButton->isVisible());
     QVERIFY(m_window->ui->LockButton->isEnabled());
+    // While locked the menus offer only the language and the about entry.
+    const QList<QAction*> menuEntries =
+        m_window->m_fileMenu->actions() + m_window->m_setupMenu->actions();
+    QCOMPARE(menuEntries.size(), 10);
+    for (QAction* action : menuEntries) {
+        const bool stays = action->menu() != nullptr || action->text() == QStringLiteral("关于");
+        QVERIFY2(action->isEnabled() == (stays || !locked), qPrintable(action->text()));
+    }
     // Neither the number nor a code reaches the debug output.
     for (const QString& line : log.captured()) {
         for (const char* secret : {"123456", "222222", "570846", "654321", "40 e2 01"})
