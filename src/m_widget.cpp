@@ -85,6 +85,7 @@ m_widget::m_widget(int language, QWidget* parent)
     InitializeFileMenu();
     InitializeSetupMenu();
     InitializeCurvePlot();
+    InitializeOfflineNotice();
     InitializationTitleBar();
     InitializeLinkAndLockButtons();
     InitializationControl();
@@ -386,6 +387,7 @@ void m_widget::on_LinkButton_clicked()
 
 void m_widget::ShowNotConnected()
 {
+    SetConnected(false);
     m_identifyTimer.stop();
     ui->LinkButton->setEnabled(true);
     ui->LinkButton->setChecked(false);
@@ -409,6 +411,7 @@ void m_widget::slot_UsbConnect()
     ui->LinkButton->setEnabled(true);
     ui->LinkButton->setChecked(true);
     ui->LinkButton->setText(tr("已连接"));
+    SetConnected(true);
     ReadAllDeviceData();
 }
 

@@ -59,8 +59,8 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return CFramelessWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    // While locked the body takes no key, whatever holds the focus.
-    if (m_locked && widget != nullptr && ui->bodyWidget->isAncestorOf(widget))
+    // Locked or offline, the body takes no key, whatever holds the focus.
+    if (!BodyTakesInput() && widget != nullptr && ui->bodyWidget->isAncestorOf(widget))
         return true;
     const int key = static_cast<QKeyEvent*>(event)->key();
     bool handled = false;

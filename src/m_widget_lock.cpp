@@ -79,7 +79,6 @@ void m_widget::LockWindow(const QString& text)
     ui->LockButton->setText(tr("解密"));
     SetLockedButtonsVisible(false);
     SetDeviceActionsEnabled(false);
-    SetBodyInputEnabled(false);
     m_maskLayer->followParent();
     m_maskLayer->show();
     const int number = text.toInt(nullptr, 10);
@@ -88,6 +87,7 @@ void m_widget::LockWindow(const QString& text)
         m_model->WriteSystemData5();
     }
     m_locked = true;
+    UpdateBodyInput();
 }
 
 void m_widget::UnlockWindow()
@@ -96,12 +96,12 @@ void m_widget::UnlockWindow()
     SetLockedButtonsVisible(true);
     SetDeviceActionsEnabled(true);
     m_maskLayer->hide();
-    SetBodyInputEnabled(true);
     if (m_model->m_systemData.Pawss != 0) {
         m_model->m_systemData.Pawss = 0;
         m_model->WriteSystemData5();
     }
     m_locked = false;
+    UpdateBodyInput();
 }
 
 // The title-bar buttons that disappear while the window is locked.
@@ -118,14 +118,4 @@ void m_widget::SetDeviceActionsEnabled(bool enabled)
 {
     for (QAction* action : qAsConst(m_deviceActions))
         action->setEnabled(enabled);
-}
-
-// While locked no widget of the body takes the mouse, the keyboard or the focus.
-void m_widget::SetBodyInputEnabled(bool enabled)
-{
-    for (QWidget* child :
-         ui->bodyWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != m_maskLayer)
-            child->setEnabled(enabled);
-    }
 }

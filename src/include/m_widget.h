@@ -153,6 +153,9 @@ public:
     MaskLayer* m_maskLayer = nullptr;
     encryption_dialog* m_encryptionDialog = nullptr;
     bool m_locked = false;
+    // A device answered the identification; false again once the link stops.
+    bool m_connected = false;
+    QCPItemText* m_offlineNotice = nullptr;
     remixing_dialog* m_remixingDialog = nullptr;
     bool m_autoConnect = true;
 
@@ -181,6 +184,11 @@ private:
     void ControlDataReception();
 
     void registerDevice();
+    void InitializeOfflineNotice();
+    // The body takes edits only while a device is connected and the window is not locked.
+    void SetConnected(bool connected);
+    bool BodyTakesInput() const;
+    void UpdateBodyInput();
     void ShowNotConnected();
     void onIdentifyTimeout();
     void ReadAllDeviceData();
@@ -387,7 +395,6 @@ private:
     void ApplyLockEntry(const QString& text, bool userEntry);
     void LockWindow(const QString& text);
     void UnlockWindow();
-    void SetBodyInputEnabled(bool enabled);
     void SetDeviceActionsEnabled(bool enabled);
     void SetLockedButtonsVisible(bool visible);
     void onLinkButtonPressed();
