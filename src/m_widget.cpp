@@ -3,6 +3,7 @@
 #include "CurveEq.h"
 #include "CustomProgressDialog.h"
 #include "DeviceNotifier.h"
+#include "FocusMark.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "delay_DoubleSpinBox_control.h"
@@ -101,6 +102,8 @@ m_widget::m_widget(int language, QWidget* parent)
     CreateRemixingDialog();
     ConnectWindowSignals();
     ConnectScreen();
+    ArrangeTabOrder();
+    FocusMark::install();
 
     if (!m_channelButtons.isEmpty())
         m_channelButtons.first()->setChecked(true);

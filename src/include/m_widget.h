@@ -9,7 +9,9 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QString>
@@ -381,6 +383,9 @@ private:
 
     // Above 0 while a record is shown through the editors: they move no linked partner.
     int m_showingRecord = 0;
+    // The equaliser cell and band slider that Tab reaches.
+    QPointer<QWidget> m_cellTabStop;
+    QPointer<QWidget> m_sliderTabStop;
 
     // Lock, channel link, music sidebar, advanced settings and window events.
 protected:
@@ -406,6 +411,10 @@ private:
     bool HandleChannelKey(int key);
     bool HandleGridKey(int key);
     bool HandleSliderKey(int key);
+    void FollowGridFocus(QObject* watched, QEvent::Type type);
+    void SetGridTabStop(QPointer<QWidget>& stop, QWidget* widget);
+    void ArrangeTabOrder();
+    QList<QWidget*> FocusChainWithin(QWidget* area) const;
     void PlaceSidebar();
 };
 
