@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QMessageBox>
+#include <QTimer>
 
 // The lock number is the processor's (System Pawss, block 151) and is compared here as the
 // device reports it; the master code is a digest in the settings. Neither is ever logged.
@@ -23,6 +24,9 @@ void m_widget::InitializeLock()
 void m_widget::InitializeMaskLayer()
 {
     m_maskLayer = new MaskLayer(ui->bodyWidget);
+    // The keyboard stays with the window: its title bar, with the lock button, is still in use.
+    m_maskLayer->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_maskLayer->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     m_maskLayer->hide();
 }
 
@@ -38,6 +42,8 @@ void m_widget::onLockButtonPressed()
 {
     qDebug() << "Button pressed!";
     m_encryptionDialog->exec();
+    // The overlay takes no focus: once the entry has gone, the keyboard comes back here.
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
 }
 
 void m_widget::slot_Encryption(QString text)

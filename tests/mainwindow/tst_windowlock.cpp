@@ -59,6 +59,7 @@ private slots:
     void lockTable_data();
     void lockTable();
     void lockedBodyTakesNoKeys();
+    void keyboardStaysWithTheWindow();
     void overlayAfterMaximising();
     void entriesThrottled();
     void entryDialogChecksLength();
@@ -216,6 +217,21 @@ void tst_WindowLock::lockedBodyTakesNoKeys()
     QVERIFY(steps::waitForRequests(0, 300));
     QCOMPARE(gain->value(), before);
     QVERIFY(!m_window->ui->bodyWidget->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Locked by the keyboard, the window keeps it: Tab reaches the lock button again.
+void tst_WindowLock::keyboardStaysWithTheWindow()
+{
+    connectWindow(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(enter(QStringLiteral("123456")), QString());
+    QVERIFY(m_window->m_locked);
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QVERIFY(!m_window->m_maskLayer->isActiveWindow());
+    m_window->ui->SetUpButton->setFocus();
+    QTest::keyClick(m_window->ui->SetUpButton, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), m_window->ui->LockButton);
 }
 
 void tst_WindowLock::overlayAfterMaximising()
