@@ -5,11 +5,11 @@
 #include "ObjectNameNumber.h"
 #include "framelesswindow.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPair>
-#include <QEvent>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
