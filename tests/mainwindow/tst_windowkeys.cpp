@@ -24,6 +24,7 @@ private slots:
     void tabLeavesEachGroup_data();
     void tabLeavesEachGroup();
     void tabFromStartGoesThroughTheWindow();
+    void gridStopInGraphicMode();
     void threeTabsAndSpaceKeepTheWindowOpen();
     void focusedControlIsDrawnDifferently_data();
     void focusedControlIsDrawnDifferently();
@@ -280,6 +281,28 @@ void tst_WindowKeys::tabFromStartGoesThroughTheWindow()
     // The music list is out of sight.
     for (QWidget* widget : qAsConst(visited))
         QVERIFY(!w.m_sidebar->isAncestorOf(widget));
+}
+
+// Graphic mode disables the frequency and Q rows: Tab then reaches the gain of the same band.
+void tst_WindowKeys::gridStopInGraphicMode()
+{
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    w.m_eqGridWidgets[1][4]->setFocus();
+    QTRY_VERIFY(w.m_eqGridWidgets[1][4]->hasFocus());
+    steps::whenModal("QMessageBox", [](QWidget* box) {
+        for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons())
+            if (button->text() == QStringLiteral("确认"))
+                button->click();
+    });
+    w.ui->IllustrationButton->click();
+    QTRY_VERIFY(!w.m_eqGridWidgets[1][4]->isEnabled());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ui->Restore_Eq_Button->setFocus();
+    QTRY_VERIFY(w.ui->Restore_Eq_Button->hasFocus());
+    QTest::keyClick(w.ui->Restore_Eq_Button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.m_gainSpinBoxes.at(4));
 }
 
 void tst_WindowKeys::threeTabsAndSpaceKeepTheWindowOpen()
