@@ -35,6 +35,8 @@ private slots:
 private:
     // A connected, shown and active window.
     bool openWindow();
+    // Confirms the switch to graphic mode; true once the window is active again.
+    bool switchToGraphicMode();
 
     std::unique_ptr<m_widget> m_window;
 };
@@ -56,6 +58,20 @@ bool tst_WindowKeys::openWindow()
     if (m_window == nullptr)
         return false;
     m_window->show();
+    m_window->activateWindow();
+    return QTest::qWaitForWindowActive(m_window.get());
+}
+
+bool tst_WindowKeys::switchToGraphicMode()
+{
+    steps::whenModal("QMessageBox", [](QWidget* box) {
+        for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons())
+            if (button->text() == QStringLiteral("确认"))
+                button->click();
+    });
+    m_window->ui->IllustrationButton->click();
+    if (!QTest::qWaitFor([this] { return !m_window->m_eqGridWidgets[0][0]->isEnabled(); }))
+        return false;
     m_window->activateWindow();
     return QTest::qWaitForWindowActive(m_window.get());
 }
@@ -106,17 +122,8 @@ void tst_WindowKeys::keys()
     QFETCH(int, expected);
     QVERIFY(openWindow());
     m_widget& w = *m_window;
-    if (graphic) {
-        steps::whenModal("QMessageBox", [](QWidget* box) {
-            for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons())
-                if (button->text() == QStringLiteral("确认"))
-                    button->click();
-        });
-        w.ui->IllustrationButton->click();
-        QTRY_VERIFY(!w.m_eqGridWidgets[0][0]->isEnabled());
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
+    if (graphic)
+        QVERIFY(switchToGraphicMode());
 
     QWidget* watched = nullptr;
     if (target == "channel") {
@@ -290,15 +297,7 @@ void tst_WindowKeys::gridStopInGraphicMode()
     m_widget& w = *m_window;
     w.m_eqGridWidgets[1][4]->setFocus();
     QTRY_VERIFY(w.m_eqGridWidgets[1][4]->hasFocus());
-    steps::whenModal("QMessageBox", [](QWidget* box) {
-        for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons())
-            if (button->text() == QStringLiteral("确认"))
-                button->click();
-    });
-    w.ui->IllustrationButton->click();
-    QTRY_VERIFY(!w.m_eqGridWidgets[1][4]->isEnabled());
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(switchToGraphicMode());
     w.ui->Restore_Eq_Button->setFocus();
     QTRY_VERIFY(w.ui->Restore_Eq_Button->hasFocus());
     QTest::keyClick(w.ui->Restore_Eq_Button, Qt::Key_Tab);
