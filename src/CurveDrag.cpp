@@ -23,10 +23,10 @@ Handle HandleAt(bool inLeft, bool inRight)
 
 void Press(int point, int handle, int& dragPoint, int& dragHandle)
 {
-    if (point != -1)
-        dragPoint = point;
     if (handle != NoHandle)
         dragHandle = handle;
+    else if (point != -1)
+        dragPoint = point;
 }
 
 Move MoveFor(int dragPoint, int dragHandle)

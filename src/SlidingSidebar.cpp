@@ -15,6 +15,13 @@ SlidingSidebar::SlidingSidebar(QWidget* mainWidget, QWidget* topWidget, MessageM
     setFixedWidth(PanelWidth);
     m_animation = new QPropertyAnimation(this, "geometry", this);
     m_animation->setDuration(SlideMs);
+    // Out of sight the panel is hidden, so that neither Tab nor a click reaches its controls.
+    hide();
+    connect(m_animation, &QAbstractAnimation::stateChanged, this,
+            [this](QAbstractAnimation::State state) {
+                if (state == QAbstractAnimation::Stopped && !m_shown)
+                    hide();
+            });
 
     m_browser = new VirtualFileBrowser(m_model, iconFont, this);
     m_browser->setObjectName(QStringLiteral("fileBrowser"));

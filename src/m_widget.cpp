@@ -1,7 +1,9 @@
 #include "m_widget.h"
 
+#include "CurveEq.h"
 #include "CustomProgressDialog.h"
 #include "DeviceNotifier.h"
+#include "FocusMark.h"
 #include "LabelTables.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
@@ -85,6 +87,7 @@ m_widget::m_widget(int language, QWidget* parent)
     InitializeFileMenu();
     InitializeSetupMenu();
     InitializeCurvePlot();
+    InitializeOfflineNotice();
     InitializationTitleBar();
     InitializeLinkAndLockButtons();
     InitializationControl();
@@ -100,6 +103,8 @@ m_widget::m_widget(int language, QWidget* parent)
     CreateRemixingDialog();
     ConnectWindowSignals();
     ConnectScreen();
+    ArrangeTabOrder();
+    FocusMark::install();
 
     if (!m_channelButtons.isEmpty())
         m_channelButtons.first()->setChecked(true);
@@ -122,7 +127,8 @@ m_widget::~m_widget()
     m_model = nullptr;
     DeleteOwnedDialogs();
     delete m_progressDialog;
-    qDeleteAll(m_curves);
+    m_curves.clear();
+    m_curveStore.reset();
     delete ui;
     ui = nullptr;
     qDebug() << "m_widget::~m_widget()";
@@ -236,6 +242,7 @@ void m_widget::InitializeFileMenu()
             &m_widget::OpenSoundEffectCall);
     connect(m_fileMenu->addAction(tr("音效保存")), &QAction::triggered, this,
             &m_widget::OpenSoundEffectSave);
+    m_deviceActions << m_fileMenu->actions();
 }
 
 void m_widget::InitializeSetupMenu()
@@ -272,15 +279,16 @@ void m_widget::ConnectSetupMenu()
     {
         const char* text;
         void (m_widget::*open)();
+        bool changesDevice;
     };
     static const Opener openers[] = {
-        {"固件更新", &m_widget::OpenFirmwareUpdate},
-        {"高级", &m_widget::OpenAdvanced},
-        {"输入EQ", &m_widget::OpenInputEq},
-        {"开机默认音源", &m_widget::OpenBootSource},
-        {"音源音量", &m_widget::OpenSourceVolume},
-        {"自定义音源", &m_widget::OpenCustomSource},
-        {"关于", &m_widget::OpenAbout},
+        {"固件更新", &m_widget::OpenFirmwareUpdate, true},
+        {"高级", &m_widget::OpenAdvanced, true},
+        {"输入EQ", &m_widget::OpenInputEq, true},
+        {"开机默认音源", &m_widget::OpenBootSource, true},
+        {"音源音量", &m_widget::OpenSourceVolume, true},
+        {"自定义音源", &m_widget::OpenCustomSource, true},
+        {"关于", &m_widget::OpenAbout, false},
     };
     for (const Opener& opener : openers) {
         QAction* action = g_setupMenuIndex.value(QString::fromUtf8(opener.text));
@@ -289,6 +297,8 @@ void m_widget::ConnectSetupMenu()
             continue;
         }
         connect(action, &QAction::triggered, this, opener.open);
+        if (opener.changesDevice)
+            m_deviceActions << action;
     }
     connect(ui->InEqButton, &QPushButton::pressed, this, &m_widget::OpenInputEq);
     connect(ui->ResetButton, &QPushButton::pressed, this, &m_widget::OpenChannelTypeReset);
@@ -381,6 +391,7 @@ void m_widget::on_LinkButton_clicked()
 
 void m_widget::ShowNotConnected()
 {
+    SetConnected(false);
     m_identifyTimer.stop();
     ui->LinkButton->setEnabled(true);
     ui->LinkButton->setChecked(false);
@@ -404,6 +415,7 @@ void m_widget::slot_UsbConnect()
     ui->LinkButton->setEnabled(true);
     ui->LinkButton->setChecked(true);
     ui->LinkButton->setText(tr("已连接"));
+    SetConnected(true);
     ReadAllDeviceData();
 }
 

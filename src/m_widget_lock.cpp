@@ -7,8 +7,10 @@
 #include "encryption_dialog.h"
 #include "ui_m_widget.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QMessageBox>
+#include <QTimer>
 
 // The lock number is the processor's (System Pawss, block 151) and is compared here as the
 // device reports it; the master code is a digest in the settings. Neither is ever logged.
@@ -22,6 +24,9 @@ void m_widget::InitializeLock()
 void m_widget::InitializeMaskLayer()
 {
     m_maskLayer = new MaskLayer(ui->bodyWidget);
+    // The keyboard stays with the window: its title bar, with the lock button, is still in use.
+    m_maskLayer->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_maskLayer->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     m_maskLayer->hide();
 }
 
@@ -37,6 +42,8 @@ void m_widget::onLockButtonPressed()
 {
     qDebug() << "Button pressed!";
     m_encryptionDialog->exec();
+    // The overlay takes no focus: once the entry has gone, the keyboard comes back here.
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
 }
 
 void m_widget::slot_Encryption(QString text)
@@ -77,7 +84,7 @@ void m_widget::LockWindow(const QString& text)
 {
     ui->LockButton->setText(tr("解密"));
     SetLockedButtonsVisible(false);
-    SetBodyInputEnabled(false);
+    SetDeviceActionsEnabled(false);
     m_maskLayer->followParent();
     m_maskLayer->show();
     const int number = text.toInt(nullptr, 10);
@@ -86,19 +93,21 @@ void m_widget::LockWindow(const QString& text)
         m_model->WriteSystemData5();
     }
     m_locked = true;
+    UpdateBodyInput();
 }
 
 void m_widget::UnlockWindow()
 {
     ui->LockButton->setText(tr("加密"));
     SetLockedButtonsVisible(true);
+    SetDeviceActionsEnabled(true);
     m_maskLayer->hide();
-    SetBodyInputEnabled(true);
     if (m_model->m_systemData.Pawss != 0) {
         m_model->m_systemData.Pawss = 0;
         m_model->WriteSystemData5();
     }
     m_locked = false;
+    UpdateBodyInput();
 }
 
 // The title-bar buttons that disappear while the window is locked.
@@ -109,12 +118,10 @@ void m_widget::SetLockedButtonsVisible(bool visible)
         button->setVisible(visible);
 }
 
-// While locked no widget of the body takes the mouse, the keyboard or the focus.
-void m_widget::SetBodyInputEnabled(bool enabled)
+// While locked the menus offer nothing that changes the device: the language and the about
+// entry stay.
+void m_widget::SetDeviceActionsEnabled(bool enabled)
 {
-    for (QWidget* child :
-         ui->bodyWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != m_maskLayer)
-            child->setEnabled(enabled);
-    }
+    for (QAction* action : qAsConst(m_deviceActions))
+        action->setEnabled(enabled);
 }

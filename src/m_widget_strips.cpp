@@ -3,8 +3,8 @@
 #include "ChTypeButton.h"
 #include "ChannelTypeRules.h"
 #include "CurveEq.h"
-#include "EqEditRules.h"
 #include "CustomComboBox.h"
+#include "EqEditRules.h"
 #include "InputSpinBox.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
@@ -49,8 +49,9 @@ void PrepareStripWidget(QWidget* widget, int channel, const QString& name)
 
 void m_widget::CreateChannelCurves()
 {
+    m_curveStore = std::make_unique<CurveEq[]>(kChannels);
     for (int channel = 0; channel < kChannels; ++channel)
-        m_curves.append(new CurveEq);
+        m_curves.append(&m_curveStore[channel]);
     m_dragPoint = -1;
     m_pickedPoint = -1;
     m_dragHandle = -1;

@@ -1741,6 +1741,10 @@ Recall it?</translation>
         <source>关于</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>设备未连接，连接后才能修改设置</source>
+        <translation>No device connected: connect one to change the settings</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

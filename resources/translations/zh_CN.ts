@@ -1741,6 +1741,10 @@
         <source>关于</source>
         <translation>关于</translation>
     </message>
+    <message>
+        <source>设备未连接，连接后才能修改设置</source>
+        <translation>设备未连接，连接后才能修改设置</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

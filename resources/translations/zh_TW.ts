@@ -1741,6 +1741,10 @@
         <source>关于</source>
         <translation>關於</translation>
     </message>
+    <message>
+        <source>设备未连接，连接后才能修改设置</source>
+        <translation>裝置未連接，連接後才能修改設定</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -1,6 +1,7 @@
 #include "AllPassDialog.h"
 
 #include "MessageModel.h"
+#include "QValueTable.h"
 #include "ui_AllPassDialog.h"
 
 namespace {
@@ -56,26 +57,33 @@ void AllPassDialog::UpdateData()
         ui->QValueLabel->setEnabled(false);
 }
 
-// A stepped value can lie one step beyond the range.
+int AllPassDialog::boundedFrequency(int hz)
+{
+    return qBound(kMinFrequency, hz, kMaxFrequency);
+}
+
+// A stepped value can lie one step beyond the range. A stored frequency outside it shows
+// bounded, and the bounded value coming back (the box left unedited) changes nothing.
 void AllPassDialog::onFrequencyEdited(int value)
 {
-    const int hz = qBound(kMinFrequency, value, kMaxFrequency);
+    const int hz = boundedFrequency(value);
     ui->HzSpinBox->setValue(hz);
     ui->HzSpinBox->m_lastValue = hz;
     output* rec = record();
-    if (rec == nullptr || rec->AllPassHz == hz)
+    if (rec == nullptr || boundedFrequency(rec->AllPassHz) == hz)
         return;
     rec->AllPassHz = uint16_t(hz);
     m_model->WriteAllPassData(*m_channel, false);
 }
 
+// Only codes of the Q table are written; a stored code outside it shows as the nearest end.
 void AllPassDialog::onQEdited(double value)
 {
-    const int q = int(value);
+    const int q = clampQCode(int(value));
     ui->QValueLabel->setValue(q);
     ui->QValueLabel->m_lastValue = q;
     output* rec = record();
-    if (rec == nullptr || rec->AllPassQ == q)
+    if (rec == nullptr || clampQCode(rec->AllPassQ) == q)
         return;
     rec->AllPassQ = uint16_t(q);
     m_model->WriteAllPassData(*m_channel, false);

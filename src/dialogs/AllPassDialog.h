@@ -31,6 +31,7 @@ public slots:
     void slot_TypeComboBoxCurrentIndexChanged(int index);
 
 private:
+    static int boundedFrequency(int hz);
     output* record() const;
     void onFrequencyEdited(int value);
     void onQEdited(double value);

@@ -35,6 +35,12 @@ void CodeEntryDialog::showEvent(QShowEvent* event)
     ui->pushButton_2->setEnabled(true);
 }
 
+void CodeEntryDialog::hideEvent(QHideEvent* event)
+{
+    ui->lineEdit->clear();
+    QDialog::hideEvent(event);
+}
+
 QString CodeEntryDialog::takeEntry()
 {
     const QString text = ui->lineEdit->text();

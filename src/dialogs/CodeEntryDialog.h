@@ -27,6 +27,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // However the entry ends (Escape, the close button, "取消", a check), no digit stays.
+    void hideEvent(QHideEvent* event) override;
 
     // The entered text; the line edit is empty again.
     QString takeEntry();

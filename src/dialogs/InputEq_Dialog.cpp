@@ -26,7 +26,9 @@
 #include <qcustomplot.h>
 
 namespace {
+constexpr int kMinGain = 400;
 constexpr int kFlatGain = 600;
+constexpr int kMaxGain = 800;
 constexpr int kMaxInputDelay = 480;
 constexpr int kLevelPiece = 7;
 const QColor kRed(Qt::red);
@@ -71,7 +73,8 @@ InputEq_Dialog::InputEq_Dialog(MessageModel* model, QFont* iconFont, QWidget* pa
 InputEq_Dialog::~InputEq_Dialog()
 {
     hide();
-    qDeleteAll(m_curves);
+    m_curves.clear();
+    m_curveStore.reset();
     delete ui;
 }
 
@@ -310,16 +313,31 @@ void InputEq_Dialog::ClearInputLinks()
 
 // ---- bands
 
+// A stored value outside a box's range shows bounded, and a box left without an edit gives
+// that bounded value back: it changes nothing. Only values within the ranges are written.
+int InputEq_Dialog::bounded(BandField field, int value)
+{
+    switch (field) {
+    case BandField::Frequency:
+        return qBound(CurveEq::kMinFrequency, value, CurveEq::kMaxFrequency);
+    case BandField::Q:
+        return clampQCode(value);
+    case BandField::Gain:
+        break;
+    }
+    return qBound(kMinGain, value, kMaxGain);
+}
+
 void InputEq_Dialog::onFreqEdited(int band, int value)
 {
-    const int hz = qBound(CurveEq::kMinFrequency, value, CurveEq::kMaxFrequency);
+    const int hz = bounded(BandField::Frequency, value);
     frequency_spinbox_control* box = m_freqSpinBoxes.at(band);
     box->setValue(hz);
     box->m_lastValue = hz;
     m_curves.at(m_currentInput)->bandFreq[band] = hz;
     RefreshCurve(band);
     input* rec = record(m_currentInput);
-    if (rec == nullptr || rec->EQ[band].freq == hz)
+    if (rec == nullptr || bounded(BandField::Frequency, rec->EQ[band].freq) == hz)
         return;
     rec->EQ[band].freq = uint16_t(hz);
     writePiece(m_currentInput, band);
@@ -328,33 +346,35 @@ void InputEq_Dialog::onFreqEdited(int band, int value)
 
 void InputEq_Dialog::onQEdited(int band, int value)
 {
+    const int code = bounded(BandField::Q, value);
     qvalue_doubleSpinBox_control* box = m_qSpinBoxes.at(band);
-    box->setValue(value);
-    box->m_lastValue = value;
-    m_curves.at(m_currentInput)->bandQ[band] = value;
+    box->setValue(code);
+    box->m_lastValue = code;
+    m_curves.at(m_currentInput)->bandQ[band] = code;
     RefreshCurve(band);
     input* rec = record(m_currentInput);
-    if (rec == nullptr || rec->EQ[band].bw == value)
+    if (rec == nullptr || bounded(BandField::Q, rec->EQ[band].bw) == code)
         return;
-    rec->EQ[band].bw = uint16_t(value);
+    rec->EQ[band].bw = uint16_t(code);
     writePiece(m_currentInput, band);
     RepeatOnLinked(band, BandField::Q);
 }
 
 void InputEq_Dialog::onGainEdited(int band, int value)
 {
+    const int level = bounded(BandField::Gain, value);
     gain_doubleSpinBox_control* box = m_gainSpinBoxes.at(band);
-    box->setValue(value);
-    box->m_lastValue = value;
-    m_curves.at(m_currentInput)->bandGain[band] = (value - kFlatGain) / 10.0;
+    box->setValue(level);
+    box->m_lastValue = level;
+    m_curves.at(m_currentInput)->bandGain[band] = (level - kFlatGain) / 10.0;
     RefreshCurve(band);
-    m_bandButtons.at(band)->setChecked(value != kFlatGain);
+    m_bandButtons.at(band)->setChecked(level != kFlatGain);
     if (box->value() != kFlatGain)
-        m_backupGain[band] = value;
+        m_backupGain[band] = level;
     input* rec = record(m_currentInput);
-    if (rec == nullptr || rec->EQ[band].level == value)
+    if (rec == nullptr || bounded(BandField::Gain, rec->EQ[band].level) == level)
         return;
-    rec->EQ[band].level = uint16_t(value);
+    rec->EQ[band].level = uint16_t(level);
     writePiece(m_currentInput, band);
     RepeatOnLinked(band, BandField::Gain);
 }
@@ -429,8 +449,9 @@ void InputEq_Dialog::onCurveLineToggled(int inputIndex, bool checked)
 
 void InputEq_Dialog::InitializeCurvePlot()
 {
+    m_curveStore = std::make_unique<CurveEq[]>(kInputs);
     for (int i = 0; i < kInputs; ++i)
-        m_curves << new CurveEq;
+        m_curves << &m_curveStore[i];
     m_dragPoint = -1;
     m_pickedPoint = -1;
     m_dragHandle = -1;
@@ -823,9 +844,9 @@ void InputEq_Dialog::InitializeEqControlGroup()
         m_gainSpinBoxes << gain;
 
         auto* slider = new QSlider(Qt::Vertical, this);
-        slider->setRange(400, 800);
+        slider->setRange(kMinGain, kMaxGain);
         slider->setSingleStep(1);
-        slider->setValue(400);
+        slider->setValue(kMinGain);
         slider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         slider->setFocusPolicy(Qt::ClickFocus);
         slider->setProperty("index", index);

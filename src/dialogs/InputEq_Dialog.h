@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 
 class ChTypeButton;
 class CurveEq;
@@ -63,6 +64,7 @@ public:
     uint8_t m_currentInput = 1;
     uint8_t m_previousInput = 1;
 
+    // The curves of the inputs; they live in m_curveStore, which owns them.
     QList<CurveEq*> m_curves;
     QVector<QCPItemText*> m_controlPoints;
     QCPItemText* m_leftQHandle = nullptr;
@@ -91,12 +93,16 @@ public:
     QCustomPlot* plot() const;
 
 private:
+    // Deleting through it needs the complete type: the build refuses it elsewhere.
+    std::unique_ptr<CurveEq[]> m_curveStore;
+
     enum class BandField
     {
         Frequency,
         Q,
         Gain
     };
+    static int bounded(BandField field, int value);
 
     void InitializeDialog();
     void InitializeCurvePlot();

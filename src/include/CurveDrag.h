@@ -29,7 +29,8 @@ bool Contains(const TextBox& box, double x, double y);
 // The handle a press takes: the right one where both hold the pixel.
 Handle HandleAt(bool inLeft, bool inRight);
 
-// A press takes the point and the handle it hits (-1: none); it leaves the other as it was.
+// A press takes the handle it hits, else the point it hits (-1: none); it leaves the other as
+// it was. The handles of the picked band come first: they can lie on a neighbour's number.
 void Press(int point, int handle, int& dragPoint, int& dragHandle);
 
 // What a mouse move does: a taken point follows the mouse, else a taken handle sets the Q,

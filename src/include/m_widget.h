@@ -5,11 +5,13 @@
 #include "ObjectNameNumber.h"
 #include "framelesswindow.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QString>
@@ -17,6 +19,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QCPItemText;
@@ -132,6 +135,7 @@ public:
     QList<QPushButton*> m_lineButtons;
     QSet<int> m_soloChannels;
 
+    // The curves of the channels; they live in m_curveStore, which owns them.
     QList<CurveEq*> m_curves;
     QList<frequency_spinbox_control*> m_freqSpinBoxes;
     QList<qvalue_doubleSpinBox_control*> m_qSpinBoxes;
@@ -151,6 +155,9 @@ public:
     MaskLayer* m_maskLayer = nullptr;
     encryption_dialog* m_encryptionDialog = nullptr;
     bool m_locked = false;
+    // A device answered the identification; false again once the link stops.
+    bool m_connected = false;
+    QCPItemText* m_offlineNotice = nullptr;
     remixing_dialog* m_remixingDialog = nullptr;
     bool m_autoConnect = true;
 
@@ -179,6 +186,11 @@ private:
     void ControlDataReception();
 
     void registerDevice();
+    void InitializeOfflineNotice();
+    // The body takes edits only while a device is connected and the window is not locked.
+    void SetConnected(bool connected);
+    bool BodyTakesInput() const;
+    void UpdateBodyInput();
     void ShowNotConnected();
     void onIdentifyTimeout();
     void ReadAllDeviceData();
@@ -215,6 +227,10 @@ private:
     void OpenDelayGroups();
 
     DeviceNotifier* m_deviceNotifier = nullptr;
+    // The menu entries that open what changes the device: refused while locked.
+    QList<QAction*> m_deviceActions;
+    // Deleting through it needs the complete type: the build refuses it elsewhere.
+    std::unique_ptr<CurveEq[]> m_curveStore;
 
     // Title bar and player bar
 private:
@@ -368,6 +384,9 @@ private:
 
     // Above 0 while a record is shown through the editors: they move no linked partner.
     int m_showingRecord = 0;
+    // The equaliser cell and band slider that Tab reaches.
+    QPointer<QWidget> m_cellTabStop;
+    QPointer<QWidget> m_sliderTabStop;
 
     // Lock, channel link, music sidebar, advanced settings and window events.
 protected:
@@ -382,7 +401,7 @@ private:
     void ApplyLockEntry(const QString& text, bool userEntry);
     void LockWindow(const QString& text);
     void UnlockWindow();
-    void SetBodyInputEnabled(bool enabled);
+    void SetDeviceActionsEnabled(bool enabled);
     void SetLockedButtonsVisible(bool visible);
     void onLinkButtonPressed();
     void CopyLinkedChannels();
@@ -393,6 +412,10 @@ private:
     bool HandleChannelKey(int key);
     bool HandleGridKey(int key);
     bool HandleSliderKey(int key);
+    void FollowGridFocus(QObject* watched, QEvent::Type type);
+    void SetGridTabStop(QPointer<QWidget>& stop, QWidget* widget);
+    void ArrangeTabOrder();
+    QList<QWidget*> FocusChainWithin(QWidget* area) const;
     void PlaceSidebar();
 };
 

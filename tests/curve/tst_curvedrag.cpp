@@ -75,8 +75,10 @@ void TestCurveDrag::pressAndMove_data()
     QTest::newRow("right handle") << -1 << -1 << false << true << -1 << -1 << 2 << Move::DragHandle;
     QTest::newRow("both handles: right wins")
         << -1 << -1 << true << true << -1 << -1 << 2 << Move::DragHandle;
-    QTest::newRow("point over a handle: the point is dragged")
-        << -1 << -1 << true << false << 0 << 0 << 1 << Move::DragPoint;
+    QTest::newRow("handle over a point: the handle is dragged")
+        << -1 << -1 << true << false << 0 << -1 << 1 << Move::DragHandle;
+    QTest::newRow("right handle over a point")
+        << -1 << -1 << false << true << 7 << -1 << 2 << Move::DragHandle;
     QTest::newRow("empty press keeps what was taken")
         << 5 << 2 << false << false << -1 << 5 << 2 << Move::DragPoint;
     QTest::newRow("handle kept, another point taken")

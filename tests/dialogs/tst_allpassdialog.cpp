@@ -19,6 +19,8 @@ private slots:
     void cleanup();
     void edits_data();
     void edits();
+    void storedValuesOutsideTheBoxes_data();
+    void storedValuesOutsideTheBoxes();
     void deletesItselfOnClose();
 
 private:
@@ -156,6 +158,79 @@ void tst_AllPassDialog::edits()
     }
     if (writes > 0)
         QCOMPARE(device().outputRecord(channel).mid(288, 8), recordPiece(rec, 36));
+}
+
+// A record outside the boxes' ranges shows bounded; opening and a box focused and left without
+// an edit write nothing, and a step writes a code of the table.
+void tst_AllPassDialog::storedValuesOutsideTheBoxes_data()
+{
+    QTest::addColumn<int>("storedQ");
+    QTest::addColumn<int>("storedHz");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("shownQ");
+    QTest::addColumn<int>("shownHz");
+    QTest::addColumn<int>("writtenQ"); // -1: nothing written
+
+    QTest::newRow("Q 65535 opened") << 65535 << 1000 << "open" << 295 << 1000 << -1;
+    QTest::newRow("Q 65535 focused and left") << 65535 << 1000 << "leave Q" << 295 << 1000 << -1;
+    QTest::newRow("Q 1000 focused and left") << 1000 << 1000 << "leave Q" << 295 << 1000 << -1;
+    QTest::newRow("Q 0 focused and left") << 0 << 1000 << "leave Q" << 4 << 1000 << -1;
+    QTest::newRow("Q 65535 stepped") << 65535 << 1000 << "step Q" << 294 << 1000 << 294;
+    QTest::newRow("25000 Hz opened") << 14 << 25000 << "open" << 14 << 20000 << -1;
+    QTest::newRow("25000 Hz focused and left") << 14 << 25000 << "leave Hz" << 14 << 20000 << -1;
+    QTest::newRow("5 Hz focused and left") << 14 << 5 << "leave Hz" << 14 << 20 << -1;
+}
+
+void tst_AllPassDialog::storedValuesOutsideTheBoxes()
+{
+    QFETCH(int, storedQ);
+    QFETCH(int, storedHz);
+    QFETCH(QString, action);
+    QFETCH(int, shownQ);
+    QFETCH(int, shownHz);
+    QFETCH(int, writtenQ);
+
+    uchar channel = 3;
+    output* rec = m_model->m_outputs.value(channel);
+    rec->AllPassType = 2;
+    rec->AllPassQ = uint16_t(storedQ);
+    rec->AllPassHz = uint16_t(storedHz);
+    std::unique_ptr<AllPassDialog> dialog;
+    auto* qBox = static_cast<qvalue_doubleSpinBox_control*>(nullptr);
+    auto* hzBox = static_cast<frequency_spinbox_control*>(nullptr);
+    const QList<Write> sent = writesOf(*m_model, [&] {
+        dialog = std::make_unique<AllPassDialog>(QFont(), QFont(), m_model.get(), &channel);
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->UpdateData();
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        qBox = dialog->findChild<qvalue_doubleSpinBox_control*>(QStringLiteral("QValueLabel"));
+        hzBox = dialog->findChild<frequency_spinbox_control*>(QStringLiteral("HzSpinBox"));
+        QVERIFY(qBox && hzBox);
+        QWidget* box = action == "leave Hz" ? static_cast<QWidget*>(hzBox) : qBox;
+        QWidget* other = box == qBox ? static_cast<QWidget*>(hzBox) : qBox;
+        if (action.startsWith("leave")) {
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            other->setFocus();
+            QTRY_VERIFY(other->hasFocus());
+        } else if (action == "step Q") {
+            QTest::keyClick(qBox, Qt::Key_Up);
+        }
+    });
+    QVERIFY(qBox && hzBox);
+    QCOMPARE(int(qBox->value()), shownQ);
+    QCOMPARE(hzBox->value(), shownHz);
+    QCOMPARE(int(rec->AllPassHz), storedHz);
+    if (writtenQ == -1) {
+        QCOMPARE(sent.size(), 0);
+        QCOMPARE(int(rec->AllPassQ), storedQ);
+        return;
+    }
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(int(rec->AllPassQ), writtenQ);
+    QCOMPARE(sent.first().payload, recordPiece(rec, RecordLayout::OutputAllPassPiece));
 }
 
 void tst_AllPassDialog::deletesItselfOnClose()

@@ -58,6 +58,8 @@ private slots:
     void openingFrames();
     void openingShowsFirstInput();
     void recordsOutsideTheControls();
+    void boxLeftWithoutEdit_data();
+    void boxLeftWithoutEdit();
     void linkButtons();
     void linkedSensitivity();
     void delayOwnInputOnly();
@@ -203,6 +205,71 @@ void tst_InputEqDialog::recordsOutsideTheControls()
     QCOMPARE(int(rec->EQ[5].freq), 20);
     QCOMPARE(int(rec->EQ[6].freq), 20000);
     QCOMPARE(m_dialog->m_freqSpinBoxes.at(6)->value(), 20000);
+}
+
+// A stored band value outside its box's range shows bounded; neither opening nor the box
+// focused and left without an edit writes, while a typed value outside the range is written
+// bounded.
+void tst_InputEqDialog::boxLeftWithoutEdit_data()
+{
+    QTest::addColumn<QString>("box"); // "freq", "q" or "gain" of band 2
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed"); // empty: focused and left
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("written"); // -1: nothing
+
+    QTest::newRow("Q 65535") << "q" << 65535 << "" << 295 << -1;
+    QTest::newRow("Q 1000") << "q" << 1000 << "" << 295 << -1;
+    QTest::newRow("Q 0") << "q" << 0 << "" << 4 << -1;
+    QTest::newRow("25000 Hz") << "freq" << 25000 << "" << 20000 << -1;
+    QTest::newRow("5 Hz") << "freq" << 5 << "" << 20 << -1;
+    QTest::newRow("gain 65535") << "gain" << 65535 << "" << 800 << -1;
+    QTest::newRow("gain 100") << "gain" << 100 << "" << 400 << -1;
+    QTest::newRow("Q 65535, 1.0 typed") << "q" << 65535 << "1.0" << 137 << 137;
+    QTest::newRow("-30 dB typed") << "gain" << 600 << "-30" << 400 << 400;
+}
+
+void tst_InputEqDialog::boxLeftWithoutEdit()
+{
+    QFETCH(QString, box);
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(int, shown);
+    QFETCH(int, written);
+
+    input* rec = m_model->m_inputs.value(0);
+    EqBand& band = rec->EQ[2];
+    uint16_t& field = box == "freq" ? band.freq : box == "q" ? band.bw : band.level;
+    field = uint16_t(stored);
+    const QList<Write> opening = writesOf(*m_model, [this] { open(); });
+    QCOMPARE(opening.size(), 0);
+    showLaidOut();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+    QAbstractSpinBox* edited = m_dialog->m_gainSpinBoxes.at(2);
+    if (box == "freq")
+        edited = m_dialog->m_freqSpinBoxes.at(2);
+    else if (box == "q")
+        edited = m_dialog->m_qSpinBoxes.at(2);
+    const QList<Write> sent = writesOf(*m_model, [&] {
+        edited->setFocus();
+        QTRY_VERIFY(edited->hasFocus());
+        if (!typed.isEmpty()) {
+            edited->selectAll();
+            QTest::keyClicks(edited, typed);
+        }
+        m_dialog->m_inputDelayBoxes.at(0)->setFocus();
+        QTRY_VERIFY(!edited->hasFocus());
+    });
+    QCOMPARE(qRound(edited->property("value").toDouble()), shown);
+    if (written == -1) {
+        QCOMPARE(sent.size(), 0);
+        QCOMPARE(int(field), stored);
+        return;
+    }
+    QCOMPARE(piecesOf(sent), pieces({{0, 2}}));
+    QCOMPARE(int(field), written);
+    QCOMPARE(sent.first().payload, recordPiece(rec, 2));
 }
 
 void tst_InputEqDialog::linkButtons()

@@ -75,6 +75,7 @@ private slots:
     void lowPassStopsAtHighPass();
     void qHandleLimits();
     void qHandleEditsTheBandItIsDrawnAround();
+    void qHandleOverTheNextNumberTakesThePress();
     void dragToMinus345WritesLevel565();
     void hoverWithUnchangedValuesWritesNothing();
     void labelPlaces_data();
@@ -192,6 +193,39 @@ void tst_curveplot::qHandleEditsTheBandItIsDrawnAround()
         QVERIFY2(line.startsWith(QLatin1String("c0/20 ")), qPrintable(line));
     QCOMPARE(int(w.record(0)->EQ[20].bw), 295);
     QCOMPARE(int(w.record(0)->EQ[5].bw), 14);
+}
+
+// At 1200 x 740 the right handle of a flat band with a two-digit number lies on the next
+// band's number: a press there drags the handle, and the neighbour keeps its place.
+void tst_curveplot::qHandleOverTheNextNumberTakesThePress()
+{
+    EditorWindow w;
+    hover(w, pointPixel(w, 12));
+    QCOMPARE(w->m_pickedPoint, 12);
+    const QPointF handle = pixelOf(w->m_rightQHandle);
+    QPoint shared(-1, -1);
+    for (int dx = -10; dx <= 10 && shared.x() < 0; ++dx) {
+        for (int dy = -6; dy <= 6 && shared.x() < 0; ++dy) {
+            const QPoint p = handle.toPoint() + QPoint(dx, dy);
+            if (w->IsClickControlPoint(nullptr, p.x(), p.y()) == 2 &&
+                w->FindControlPoint(p.x(), p.y()) == 13)
+                shared = p;
+        }
+    }
+    QVERIFY2(shared.x() >= 0, "the handle no longer touches the next number");
+    const QPointF point = pointPixel(w, 12);
+    const EqBand next = w.record(0)->EQ[13];
+    const QStringList writes =
+        w.writesOf([&] { drag(w, shared, {QPointF(point.x() + 60, shared.y())}); });
+    QVERIFY(!writes.isEmpty());
+    for (const QString& line : writes)
+        QVERIFY2(line.startsWith(QLatin1String("c0/12 ")), qPrintable(line));
+    QVERIFY(w.record(0)->EQ[12].bw > 14);
+    QCOMPARE(w.record(0)->EQ[13].freq, next.freq);
+    QCOMPARE(w.record(0)->EQ[13].level, next.level);
+    QCOMPARE(pointPixel(w, 13), QPointF(w.plot()->xAxis->coordToPixel(next.freq),
+                                        w.plot()->yAxis->coordToPixel((next.level - 600) / 10.0)));
+    compareWithDevice(w);
 }
 
 void tst_curveplot::dragToMinus345WritesLevel565()

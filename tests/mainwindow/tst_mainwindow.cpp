@@ -8,6 +8,8 @@
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <memory>
 
@@ -112,6 +115,9 @@ private slots:
     void wrongIdentification();
     void identificationNeverAnswered();
     void closeWhileConnected();
+    void offlineBodyTakesNoEdits();
+    void offlineNoticeInEachLanguage_data();
+    void offlineNoticeInEachLanguage();
 
     void iconFontMissing();
     void placeWithin_data();
@@ -599,6 +605,84 @@ void tst_mainwindow::closeWhileConnected()
     QVERIFY(w->m_model->m_running);
     QVERIFY(w->close());
     delete w;
+}
+
+// Without a device the body takes no edit, so nothing is set that the next connection would
+// replace; the title bar and the menus stay usable. A mute clicked while connected reaches the
+// device; clicked after the link stopped it changes nothing, and the device's value comes back.
+void tst_mainwindow::offlineBodyTakesNoEdits()
+{
+    m_widget w(1);
+    w.resize(1200, 740);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton* mute = w.m_muteButtons.at(3);
+    const auto expectOffline = [&w] {
+        QVERIFY(!w.ui->centerwidget->isEnabled());
+        QVERIFY(!w.ui->ChannelWidget->isEnabled());
+        QVERIFY(w.m_offlineNotice->visible());
+        QCOMPARE(w.m_offlineNotice->text(), QStringLiteral("设备未连接，连接后才能修改设置"));
+        for (QPushButton* usable : {w.ui->LinkButton, w.ui->SetUpButton, w.ui->LockButton,
+                                    w.ui->MinButton, w.ui->CoseButton})
+            QVERIFY2(usable->isEnabled(), qPrintable(usable->objectName()));
+        for (QAction* action : w.m_setupMenu->actions())
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    };
+    expectOffline();
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(!mute->isChecked());
+
+    connectWindow(w);
+    QTRY_VERIFY_WITH_TIMEOUT(w.m_model->m_queue.isEmpty(), 10000);
+    QVERIFY(w.ui->centerwidget->isEnabled() && w.ui->ChannelWidget->isEnabled());
+    QVERIFY(!w.m_offlineNotice->visible());
+    const auto deviceMute = [] {
+        return int(uint8_t(emu::EmulatedProcessor::instance().outputRecord(3).at(248)));
+    };
+    const int sounding = deviceMute();
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(mute->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(deviceMute() != sounding, 10000);
+    const int muted = deviceMute();
+
+    w.ui->LinkButton->click();
+    expectOffline();
+    emu::EmulatedProcessor::instance().clearLog();
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(mute->isChecked());
+    QTest::qWait(100);
+    QVERIFY(emu::EmulatedProcessor::instance().receivedFrames().isEmpty());
+
+    connectWindow(w);
+    QTRY_VERIFY_WITH_TIMEOUT(w.m_model->m_queue.isEmpty(), 10000);
+    QVERIFY(mute->isChecked());
+    QCOMPARE(deviceMute(), muted);
+}
+
+void tst_mainwindow::offlineNoticeInEachLanguage_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("Simplified Chinese")
+        << ":translations/zh_CN.qm" << QStringLiteral("设备未连接，连接后才能修改设置");
+    QTest::newRow("Traditional Chinese")
+        << ":translations/zh_TW.qm" << QStringLiteral("裝置未連接，連接後才能修改設定");
+    QTest::newRow("English") << ":translations/EN.qm"
+                             << QStringLiteral("No device connected: connect one to change the "
+                                               "settings");
+}
+
+void tst_mainwindow::offlineNoticeInEachLanguage()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, notice);
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QCoreApplication::installTranslator(&translator);
+    m_widget w(1);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(w.m_offlineNotice->text(), notice);
+    QVERIFY(w.m_offlineNotice->visible());
 }
 
 void tst_mainwindow::iconFontMissing()

@@ -1,4 +1,5 @@
 #include "DeviceSteps.h"
+#include "FocusMark.h"
 #include "SlidingSidebar.h"
 #include "WindowHarness.h"
 #include "frequency_spinbox_control.h"
@@ -20,6 +21,13 @@ private slots:
 
     void keys_data();
     void keys();
+    void tabLeavesEachGroup_data();
+    void tabLeavesEachGroup();
+    void tabFromStartGoesThroughTheWindow();
+    void gridStopInGraphicMode();
+    void threeTabsAndSpaceKeepTheWindowOpen();
+    void focusedControlIsDrawnDifferently_data();
+    void focusedControlIsDrawnDifferently();
     void sliderFocusOutUnmarks();
     void gridClickSelectsCell();
     void sidebarPlacement();
@@ -27,6 +35,8 @@ private slots:
 private:
     // A connected, shown and active window.
     bool openWindow();
+    // Confirms the switch to graphic mode; true once the window is active again.
+    bool switchToGraphicMode();
 
     std::unique_ptr<m_widget> m_window;
 };
@@ -52,6 +62,20 @@ bool tst_WindowKeys::openWindow()
     return QTest::qWaitForWindowActive(m_window.get());
 }
 
+bool tst_WindowKeys::switchToGraphicMode()
+{
+    steps::whenModal("QMessageBox", [](QWidget* box) {
+        for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons())
+            if (button->text() == QStringLiteral("确认"))
+                button->click();
+    });
+    m_window->ui->IllustrationButton->click();
+    if (!QTest::qWaitFor([this] { return !m_window->m_eqGridWidgets[0][0]->isEnabled(); }))
+        return false;
+    m_window->activateWindow();
+    return QTest::qWaitForWindowActive(m_window.get());
+}
+
 void tst_WindowKeys::keys_data()
 {
     // target: "channel" (the start channel's button), "grid" (the cell at row, band) or
@@ -63,19 +87,18 @@ void tst_WindowKeys::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expectedRow");
     QTest::addColumn<int>("expected");
-    QTest::newRow("Tab on channel 11")
-        << "channel" << false << 0 << 11 << int(Qt::Key_Tab) << 0 << 0;
-    QTest::newRow("Backtab on channel 0")
-        << "channel" << false << 0 << 0 << int(Qt::Key_Backtab) << 0 << 11;
-    QTest::newRow("Tab on channel 4") << "channel" << false << 0 << 4 << int(Qt::Key_Tab) << 0 << 5;
+    QTest::newRow("Right on channel 11")
+        << "channel" << false << 0 << 11 << int(Qt::Key_Right) << 0 << 0;
+    QTest::newRow("Left on channel 0")
+        << "channel" << false << 0 << 0 << int(Qt::Key_Left) << 0 << 11;
+    QTest::newRow("Right on channel 4")
+        << "channel" << false << 0 << 4 << int(Qt::Key_Right) << 0 << 5;
     QTest::newRow("grid Left at row 0 band 0")
         << "grid" << false << 0 << 0 << int(Qt::Key_Left) << 2 << 30;
     QTest::newRow("grid Right at row 2 band 30")
         << "grid" << false << 2 << 30 << int(Qt::Key_Right) << 0 << 0;
     QTest::newRow("grid Right at row 0 band 30")
         << "grid" << false << 0 << 30 << int(Qt::Key_Right) << 1 << 0;
-    QTest::newRow("grid Tab keeps the cell")
-        << "grid" << false << 1 << 12 << int(Qt::Key_Tab) << 1 << 12;
     QTest::newRow("graphic Left at band 0")
         << "grid" << true << 2 << 0 << int(Qt::Key_Left) << 2 << 30;
     QTest::newRow("graphic Right at band 30")
@@ -84,6 +107,8 @@ void tst_WindowKeys::keys_data()
         << "slider" << false << 2 << 0 << int(Qt::Key_Left) << 2 << 30;
     QTest::newRow("slider Right at band 30")
         << "slider" << false << 2 << 30 << int(Qt::Key_Right) << 2 << 0;
+    QTest::newRow("slider Right at band 7")
+        << "slider" << false << 2 << 7 << int(Qt::Key_Right) << 2 << 8;
 }
 
 void tst_WindowKeys::keys()
@@ -97,17 +122,8 @@ void tst_WindowKeys::keys()
     QFETCH(int, expected);
     QVERIFY(openWindow());
     m_widget& w = *m_window;
-    if (graphic) {
-        steps::whenModal("QMessageBox", [](QWidget* box) {
-            for (QAbstractButton* button : static_cast<QMessageBox*>(box)->buttons())
-                if (button->text() == QStringLiteral("确认"))
-                    button->click();
-        });
-        w.ui->IllustrationButton->click();
-        QTRY_VERIFY(!w.m_eqGridWidgets[0][0]->isEnabled());
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
+    if (graphic)
+        QVERIFY(switchToGraphicMode());
 
     QWidget* watched = nullptr;
     if (target == "channel") {
@@ -119,14 +135,17 @@ void tst_WindowKeys::keys()
         w.m_selectedBand = start;
         watched = w.m_eqGridWidgets[row][start];
     } else {
-        w.m_selectedBand = start;
         watched = w.m_bandSliders.at(start);
     }
+    // The key comes as the user's does: to the control that holds the focus.
+    watched->setFocus();
+    QTRY_VERIFY(watched->hasFocus());
     QTest::keyClick(watched, Qt::Key(key));
 
     if (target == "channel") {
         QCOMPARE(int(g_currentChannel), expected);
         QVERIFY(w.m_channelButtons.at(expected)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), w.m_channelButtons.at(expected));
         return;
     }
     QCOMPARE(w.m_selectedBand, expected);
@@ -140,6 +159,205 @@ void tst_WindowKeys::keys()
              QStringLiteral("selected"));
     QCOMPARE(w.m_gainSpinBoxes.at(start)->property("bgColor").toString(), QString());
     QCOMPARE(QApplication::focusWidget(), w.m_bandSliders.at(expected));
+}
+
+// Tab and Backtab leave the channel buttons, the grid's cells and its sliders.
+void tst_WindowKeys::tabLeavesEachGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("key");
+    for (const char* group : {"channel", "grid", "slider"}) {
+        QTest::addRow("Tab on a %s", group) << group << int(Qt::Key_Tab);
+        QTest::addRow("Backtab on a %s", group) << group << int(Qt::Key_Backtab);
+    }
+}
+
+void tst_WindowKeys::tabLeavesEachGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(int, key);
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    QList<QWidget*> members;
+    if (group == "channel") {
+        for (QWidget* button : qAsConst(w.m_channelButtons))
+            members << button;
+    } else if (group == "grid") {
+        for (int row = 0; row < 3; ++row) {
+            for (QWidget* cell : w.m_eqGridWidgets[row])
+                members << cell;
+        }
+    } else {
+        for (QWidget* slider : qAsConst(w.m_bandSliders))
+            members << slider;
+    }
+    QWidget* start = members.at(5);
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    const int channel = g_currentChannel;
+    QTest::keyClick(start, Qt::Key(key));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QVERIFY2(!members.contains(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
+    QCOMPARE(int(g_currentChannel), channel);
+}
+
+namespace {
+// Presses key as the user does: the control with the focus receives it.
+void press(QWidget* window, Qt::Key key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window, key);
+}
+} // namespace
+
+// From the start Tab goes through the areas in reading order and comes back round: the title
+// bar first, then the body's panels, the strips and the player bar; the caption buttons are
+// never reached.
+void tst_WindowKeys::tabFromStartGoesThroughTheWindow()
+{
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    w.setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), &w);
+    const QList<QWidget*> areas = {w.ui->TitleBar,
+                                   w.ui->HightAndLowPassesWidget,
+                                   w.ui->JointDebuggingWidget,
+                                   w.ui->CarWidgetBG,
+                                   w.ui->Balanced_widget,
+                                   w.ui->widget_Eq,
+                                   w.ui->ChannelWidget,
+                                   w.ui->PlaybackBar};
+    const auto areaOf = [&areas](QWidget* widget) {
+        for (int i = 0; i < areas.size(); ++i) {
+            if (areas.at(i)->isAncestorOf(widget))
+                return i;
+        }
+        return -1;
+    };
+    QList<QWidget*> visited;
+    for (int i = 0; i < 400; ++i) {
+        press(&w, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        if (!visited.isEmpty() && focus == visited.first())
+            break;
+        visited << focus;
+    }
+    QVERIFY2(visited.size() < 400, "Tab never came back to the first control");
+    QCOMPARE(visited.first(), w.ui->LinkButton);
+    int area = 0;
+    QList<int> reached;
+    for (QWidget* widget : qAsConst(visited)) {
+        QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
+        for (QWidget* caption : {w.ui->MinButton, w.ui->MaxButton, w.ui->CoseButton})
+            QVERIFY(widget != caption);
+        const int now = areaOf(widget);
+        if (now == -1)
+            continue;
+        QVERIFY2(now >= area, qPrintable(widget->objectName()));
+        area = now;
+        if (!reached.contains(now))
+            reached << now;
+    }
+    QCOMPARE(reached, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    // A group is one stop: the selected channel's button, one cell and one slider of the grid.
+    const auto stopsAmong = [&visited](const QList<QWidget*>& group) {
+        int stops = 0;
+        for (QWidget* member : group)
+            stops += visited.count(member);
+        return stops;
+    };
+    QList<QWidget*> channels, cells, sliders;
+    for (int i = 0; i < 31; ++i) {
+        for (int row = 0; row < 3; ++row)
+            cells << w.m_eqGridWidgets[row][i];
+        sliders << w.m_bandSliders.at(i);
+    }
+    for (QPushButton* button : qAsConst(w.m_channelButtons))
+        channels << button;
+    QCOMPARE(stopsAmong(channels), 1);
+    QVERIFY(visited.contains(w.m_channelButtons.at(g_currentChannel)));
+    QCOMPARE(stopsAmong(cells), 1);
+    QCOMPARE(stopsAmong(sliders), 1);
+    for (QPushButton* mute : qAsConst(w.m_muteButtons))
+        QVERIFY(visited.contains(mute));
+    for (QWidget* player :
+         {w.ui->Player_Previous_Button, w.ui->Player_Stop_Button, w.ui->Player_Next_Button})
+        QVERIFY(visited.contains(player));
+    // The music list is out of sight.
+    for (QWidget* widget : qAsConst(visited))
+        QVERIFY(!w.m_sidebar->isAncestorOf(widget));
+}
+
+// Graphic mode disables the frequency and Q rows: Tab then reaches the gain of the same band.
+void tst_WindowKeys::gridStopInGraphicMode()
+{
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    w.m_eqGridWidgets[1][4]->setFocus();
+    QTRY_VERIFY(w.m_eqGridWidgets[1][4]->hasFocus());
+    QVERIFY(switchToGraphicMode());
+    w.ui->Restore_Eq_Button->setFocus();
+    QTRY_VERIFY(w.ui->Restore_Eq_Button->hasFocus());
+    QTest::keyClick(w.ui->Restore_Eq_Button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.m_gainSpinBoxes.at(4));
+}
+
+void tst_WindowKeys::threeTabsAndSpaceKeepTheWindowOpen()
+{
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    w.setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), &w);
+    for (int i = 0; i < 3; ++i)
+        press(&w, Qt::Key_Tab);
+    press(&w, Qt::Key_Space);
+    QTest::qWait(100);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isMinimized());
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A control with the focus carries the frame of the focus colour; without it, none.
+void tst_WindowKeys::focusedControlIsDrawnDifferently_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"LinkButton", "Main_Sour_comboBox", "Main_Vol_SpinBox",
+                             "HPF_Hz_spinBox", "MM_radioButton", "CH3Mute_Button", "CH5Vol_Slider",
+                             "CH1_Line_Button", "Player_Next_Button"})
+        QTest::newRow(name) << name;
+}
+
+void tst_WindowKeys::focusedControlIsDrawnDifferently()
+{
+    QFETCH(QString, name);
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    auto* control = w.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    const auto markPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == FocusMark::kColour;
+        }
+        return count;
+    };
+    w.setFocus();
+    QTRY_VERIFY(!control->hasFocus());
+    const QImage unfocused = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+    const QImage focused = control->grab().toImage();
+    QVERIFY(focused != unfocused);
+    // A frame round the control, or round the line edit that covers a spin box.
+    const QSize framed = qobject_cast<QAbstractSpinBox*>(control) != nullptr
+                             ? control->findChild<QLineEdit*>()->size()
+                             : control->size();
+    QVERIFY2(markPixels(focused) >= framed.width() + framed.height(),
+             qPrintable(QString::number(markPixels(focused))));
+    QCOMPARE(markPixels(unfocused), 0);
 }
 
 void tst_WindowKeys::sliderFocusOutUnmarks()

@@ -3,12 +3,15 @@
 #include "LinkFixture.h"
 #include "MaskLayer.h"
 #include "MessageModel.h"
+#include "amp_dialog.h"
 #include "encryption_dialog.h"
 #include "gain_doubleSpinBox_control.h"
 #include "m_widget.h"
 #include "ui_encryption_dialog.h"
 #include "ui_m_widget.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,9 +59,14 @@ private slots:
     void lockTable_data();
     void lockTable();
     void lockedBodyTakesNoKeys();
+    void keyboardStaysWithTheWindow();
     void overlayAfterMaximising();
     void entriesThrottled();
     void entryDialogChecksLength();
+    void codeEntryEndsEmpty_data();
+    void codeEntryEndsEmpty();
+    void dismissedEntryLeavesNothing_data();
+    void dismissedEntryLeavesNothing();
 
 private:
     void connectWindow(int32_t deviceLock);
@@ -179,6 +187,14 @@ void tst_WindowLock::lockTable()
         QCOMPARE(button->isVisible(), !locked);
     QVERIFY(m_window->ui->SetUpButton->isVisible());
     QVERIFY(m_window->ui->LockButton->isEnabled());
+    // While locked the menus offer only the language and the about entry.
+    const QList<QAction*> menuEntries =
+        m_window->m_fileMenu->actions() + m_window->m_setupMenu->actions();
+    QCOMPARE(menuEntries.size(), 10);
+    for (QAction* action : menuEntries) {
+        const bool stays = action->menu() != nullptr || action->text() == QStringLiteral("关于");
+        QVERIFY2(action->isEnabled() == (stays || !locked), qPrintable(action->text()));
+    }
     // Neither the number nor a code reaches the debug output.
     for (const QString& line : log.captured()) {
         for (const char* secret : {"123456", "222222", "570846", "654321", "40 e2 01"})
@@ -201,6 +217,21 @@ void tst_WindowLock::lockedBodyTakesNoKeys()
     QVERIFY(steps::waitForRequests(0, 300));
     QCOMPARE(gain->value(), before);
     QVERIFY(!m_window->ui->bodyWidget->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Locked by the keyboard, the window keeps it: Tab reaches the lock button again.
+void tst_WindowLock::keyboardStaysWithTheWindow()
+{
+    connectWindow(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(enter(QStringLiteral("123456")), QString());
+    QVERIFY(m_window->m_locked);
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QVERIFY(!m_window->m_maskLayer->isActiveWindow());
+    m_window->ui->SetUpButton->setFocus();
+    QTest::keyClick(m_window->ui->SetUpButton, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), m_window->ui->LockButton);
 }
 
 void tst_WindowLock::overlayAfterMaximising()
@@ -259,6 +290,94 @@ void tst_WindowLock::entryDialogChecksLength()
     QVERIFY(!dialog.ui->pushButton_2->isEnabled());
     dialog.show();
     QVERIFY(dialog.ui->pushButton_2->isEnabled());
+}
+
+// The lock and the amplifier code entries keep no digit, however the entry ends.
+void tst_WindowLock::codeEntryEndsEmpty_data()
+{
+    QTest::addColumn<bool>("amp");
+    QTest::addColumn<QString>("end");
+    for (const bool amp : {false, true}) {
+        for (const char* end : {"Escape", "close button", "cancel", "too short", "accepted"})
+            QTest::addRow("%s, %s", amp ? "amplifier" : "lock", end) << amp << end;
+    }
+    QTest::newRow("amplifier, wrong code") << true << "wrong code";
+}
+
+void tst_WindowLock::codeEntryEndsEmpty()
+{
+    QFETCH(bool, amp);
+    QFETCH(QString, end);
+    EntryThrottle::ampEntries().reset();
+    std::unique_ptr<CodeEntryDialog> dialog;
+    if (amp)
+        dialog = std::make_unique<amp_dialog>();
+    else
+        dialog = std::make_unique<encryption_dialog>();
+    QLineEdit* entry = dialog->ui->lineEdit;
+    for (int round = 0; round < 2; ++round) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(entry->text(), QString());
+        QString typed = QStringLiteral("123456");
+        if (end == "too short")
+            typed = QStringLiteral("12345");
+        else if (end == "accepted" && amp)
+            typed = QStringLiteral("415027");
+        QTest::keyClicks(entry, typed);
+        QCOMPARE(entry->text(), typed);
+        QString hint;
+        if (end == "Escape") {
+            QTest::keyClick(entry, Qt::Key_Escape);
+        } else if (end == "close button") {
+            dialog->close();
+        } else if (end == "cancel") {
+            emit dialog->ui->pushButton->pressed();
+        } else {
+            steps::closeNextBox(&hint);
+            emit dialog->ui->pushButton_2->pressed();
+            steps::cancelPending();
+        }
+        QCOMPARE(entry->text(), QString());
+        QCOMPARE(dialog->isVisible(), end == "too short" || end == "wrong code");
+        dialog->hide();
+    }
+    EntryThrottle::ampEntries().reset();
+}
+
+// Digits typed into the lock entry and dismissed are gone: "确认" in the next entry finds none.
+void tst_WindowLock::dismissedEntryLeavesNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close button") << false;
+}
+
+void tst_WindowLock::dismissedEntryLeavesNothing()
+{
+    QFETCH(bool, escape);
+    connectWindow(123456);
+    QVERIFY(m_window->m_locked);
+    steps::whenModal("encryption_dialog", [escape](QWidget* widget) {
+        auto* dialog = static_cast<encryption_dialog*>(widget);
+        QTest::keyClicks(dialog->ui->lineEdit, QStringLiteral("123456"));
+        if (escape)
+            QTest::keyClick(dialog->ui->lineEdit, Qt::Key_Escape);
+        else
+            dialog->close();
+    });
+    emit m_window->ui->LockButton->pressed();
+    QString hint;
+    steps::whenModal("encryption_dialog", [&hint](QWidget* widget) {
+        auto* dialog = static_cast<encryption_dialog*>(widget);
+        steps::closeNextBox(&hint);
+        emit dialog->ui->pushButton_2->pressed();
+        dialog->close();
+    });
+    emit m_window->ui->LockButton->pressed();
+    QCOMPARE(hint, QStringLiteral("请输入6位密码！"));
+    QVERIFY(m_window->m_locked);
+    QVERIFY(lockWrites().isEmpty());
 }
 
 QTEST_MAIN(tst_WindowLock)
