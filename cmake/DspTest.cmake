@@ -9,3 +9,13 @@ function(dsp_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
         TIMEOUT 300)
 endfunction()
+
+# dsp_add_scaled_run(<name> <test target> <scale factor>)
+# Runs a test of dsp_add_test once more with the toolkit's scale factor, as on a screen set
+# to that scale.
+function(dsp_add_scaled_run name target factor)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_tmp.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;QT_SCALE_FACTOR=${factor}"
+        TIMEOUT 300)
+endfunction()

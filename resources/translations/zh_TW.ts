@@ -1358,6 +1358,10 @@
         <source>关于</source>
         <translation>關於</translation>
     </message>
+    <message>
+        <source>CH%1 %2 延时</source>
+        <translation>CH%1 %2 延時</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
