@@ -19,3 +19,15 @@ function(dsp_add_scaled_run name target factor)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;QT_SCALE_FACTOR=${factor}"
         TIMEOUT 300)
 endfunction()
+
+# dsp_add_layout_test(<name> <source>)
+# A test of the application's laid-out windows, run as on a laptop's screen and once more at
+# 150 % on a full HD one.
+function(dsp_add_layout_test name source)
+    dsp_add_test(${name} SOURCES ${source} LIBS appcore dspresources dspemulator)
+    set_target_properties(${name} PROPERTIES AUTOUIC OFF)
+    target_include_directories(${name} PRIVATE
+        $<TARGET_PROPERTY:appcore,BINARY_DIR>/appcore_autogen/include
+        ${PROJECT_SOURCE_DIR}/tests/support)
+    dsp_add_scaled_run(${name}_150 ${name} 1.5)
+endfunction()

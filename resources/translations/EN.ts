@@ -110,7 +110,7 @@
     </message>
     <message>
         <source>否</source>
-        <translation>No</translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1034,7 +1034,7 @@
     </message>
     <message>
         <source>是否确定恢复出厂设置?</source>
-        <translation>Are you sure you want to restore the factory settings?</translation>
+        <translation>Restore the factory settings?</translation>
     </message>
     <message>
         <source>是</source>
@@ -1119,6 +1119,10 @@
     <message>
         <source>设备未连接!</source>
         <translation>The device is not connected!</translation>
+    </message>
+    <message>
+        <source>slect file</source>
+        <translation>Select file</translation>
     </message>
 </context>
 <context>

@@ -1030,7 +1030,7 @@
     </message>
     <message>
         <source>恢复出场设置</source>
-        <translation>恢复出场设置</translation>
+        <translation>恢复出厂设置</translation>
     </message>
     <message>
         <source>是否确定恢复出厂设置?</source>
@@ -1119,6 +1119,10 @@
     <message>
         <source>设备未连接!</source>
         <translation>设备未连接!</translation>
+    </message>
+    <message>
+        <source>slect file</source>
+        <translation>选择文件</translation>
     </message>
 </context>
 <context>

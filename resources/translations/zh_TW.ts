@@ -1120,6 +1120,10 @@
         <source>设备未连接!</source>
         <translation>裝置未連接!</translation>
     </message>
+    <message>
+        <source>slect file</source>
+        <translation>選擇檔案</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>

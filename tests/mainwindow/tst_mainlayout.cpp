@@ -101,8 +101,8 @@ void tst_MainLayout::fitsAtMinimumSize()
     window->FitToScreen(QRect(0, 0, 2560, 1440));
     window->resize(window->minimumSize());
     QTRY_COMPARE(window->size(), QSize(1200, 740));
-    showWidestValues(window);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    showWidestTexts(window);
+    settle();
 
     QVERIFY(!window->m_bodyScrollArea->horizontalScrollBar()->isVisible());
     QVERIFY(!window->m_bodyScrollArea->verticalScrollBar()->isVisible());
@@ -139,8 +139,8 @@ void tst_MainLayout::fitsScreen()
 
     const QRect available = availableScreen();
     window->FitToScreen(available);
-    showWidestValues(window);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    showWidestTexts(window);
+    settle();
 
     QVERIFY2(available.contains(window->frameGeometry()),
              qPrintable(QStringLiteral("window at %1, %2, %3 x %4")

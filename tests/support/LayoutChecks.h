@@ -29,6 +29,14 @@
 // cannot be reached and which numbers are too small to read.
 namespace layoutcheck {
 
+// Lets pending layouts run, and what they queue: a scroll area shows or hides its scroll bars
+// in a queued call.
+inline void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
 // The screens the window and the dialogs must fit, in device-independent pixels: a laptop's
 // 1366 x 768, or 1920 x 1080 at the scale the test runs with (QT_SCALE_FACTOR).
 inline QRect availableScreen()
@@ -38,9 +46,6 @@ inline QRect availableScreen()
     return QRect(QPoint(0, 0), physical / scale);
 }
 
-// Room a window manager's frame takes around a dialog: title bar and borders.
-constexpr int kFrameWidth = 16;
-constexpr int kFrameHeight = 40;
 constexpr int kSmallestNumberPixels = 11;
 
 inline QString nameOf(const QWidget* widget)
@@ -263,9 +268,10 @@ inline QStringList smallNumbers(QWidget* window)
 }
 
 // Gives every spin box under root, with its signals blocked, the value whose text is the
-// widest among its range's ends and the device ranges' ends (Q codes 4 and 295, levels 400
-// and 800, delays 480 and 960 ...), so that what is checked is the widest a box shows.
-inline void showWidestValues(QWidget* root)
+// widest among the device ranges' ends that its range holds (Q codes 4 and 295, levels 0,
+// 400, 600 and 800, delays 480 and 960 ...), and every combo box its widest item, so that
+// what is checked is the widest text a box shows.
+inline void showWidestTexts(QWidget* root)
 {
     static const double kEnds[] = {0, 4, 20, 100, 132, 295, 400, 480, 600, 800, 960, 20000};
     for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>()) {
@@ -283,13 +289,13 @@ inline void showWidestValues(QWidget* root)
             else
                 doubleSpin->setValue(value);
         };
-        double widest = low;
-        int widestWidth = -1;
-        QList<double> candidates{low, high};
+        QList<double> candidates;
         for (double end : kEnds) {
             if (end >= low && end <= high)
                 candidates << end;
         }
+        double widest = spin ? spin->value() : doubleSpin->value();
+        int widestWidth = -1;
         for (double value : candidates) {
             show(value);
             const int width = edit->fontMetrics().horizontalAdvance(edit->text());
@@ -300,20 +306,15 @@ inline void showWidestValues(QWidget* root)
         }
         show(widest);
     }
-}
-
-// Where the window, with the frame a window manager adds, does not fit the area.
-inline QStringList outsideArea(const QWidget* window, const QRect& available, const QSize& frame)
-{
-    const QSize size = window->size() + frame;
-    if (size.width() <= available.width() && size.height() <= available.height())
-        return {};
-    return {QStringLiteral("%1 needs %2 x %3 on a %4 x %5 screen")
-                .arg(nameOf(window))
-                .arg(size.width())
-                .arg(size.height())
-                .arg(available.width())
-                .arg(available.height())};
+    for (QComboBox* combo : root->findChildren<QComboBox*>()) {
+        int widest = combo->currentIndex();
+        for (int i = 0; i < combo->count(); ++i) {
+            if (textWidth(combo, combo->itemText(i)) > textWidth(combo, combo->itemText(widest)))
+                widest = i;
+        }
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(widest);
+    }
 }
 
 } // namespace layoutcheck
