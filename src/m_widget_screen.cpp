@@ -5,6 +5,7 @@
 #include "SlidingSidebar.h"
 #include "ui_m_widget.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -23,6 +24,14 @@ void m_widget::WrapBodyInScrollArea()
     m_bodyScrollArea->setWidgetResizable(true);
     delete ui->mainWidget->layout()->replaceWidget(ui->bodyWidget, m_bodyScrollArea);
     m_bodyScrollArea->setWidget(ui->bodyWidget);
+    // Whatever takes the focus in the body, by Tab, an arrow key or a click, comes into view.
+    connect(qApp, &QApplication::focusChanged, m_bodyScrollArea, [this](QWidget*, QWidget* now) {
+        if (now == nullptr || !ui->bodyWidget->isAncestorOf(now))
+            return;
+        const QRect shown(now->mapTo(ui->bodyWidget, QPoint(0, 0)), now->size());
+        m_bodyScrollArea->ensureVisible(shown.center().x(), shown.center().y(),
+                                        shown.width() / 2 + 1, shown.height() / 2 + 1);
+    });
     // A scrolled body moves the part of it that the music list covers.
     for (QScrollBar* bar :
          {m_bodyScrollArea->horizontalScrollBar(), m_bodyScrollArea->verticalScrollBar()}) {

@@ -47,6 +47,7 @@ private slots:
     void fitsAtMinimumSize();
     void fitsScreen_data();
     void fitsScreen();
+    void focusComesIntoView();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -150,6 +151,30 @@ void tst_MainLayout::fitsScreen()
                             .arg(window->height())));
     const QStringList faults = layoutFaults(window) + smallNumbers(window);
     QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+}
+
+// On a screen lower than the form, a control of the body out of view scrolls into view as it
+// takes the focus.
+void tst_MainLayout::focusComesIntoView()
+{
+    emu::EmulatedProcessor::instance().detach();
+    startIn(3);
+    MainWindowManager manager;
+    manager.showMainWindow();
+    m_widget* window = manager.mainWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->FitToScreen(QRect(0, 0, 1280, 560));
+    settle();
+    QWidget* viewport = window->m_bodyScrollArea->viewport();
+    QWidget* level = window->findChild<QWidget*>(QStringLiteral("CH11Vol_SpinBox"));
+    const auto inView = [viewport, level] {
+        return viewport->rect().contains(
+            QRect(level->mapTo(viewport, QPoint(0, 0)), level->size()));
+    };
+    QVERIFY(!inView());
+    level->setFocus(Qt::TabFocusReason);
+    QVERIFY(inView());
 }
 
 QTEST_MAIN(tst_MainLayout)
