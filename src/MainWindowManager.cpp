@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
@@ -14,12 +15,14 @@ struct Catalogue
 {
     const char* file;
     const char* name;
+    // The toolkit's own catalogue of the language, for its file dialogs and buttons.
+    const char* toolkit;
 };
 
 const Catalogue Catalogues[] = {
-    {":translations/zh_CN.qm", "zh_CN"},
-    {":translations/zh_TW.qm", "zh_TW"},
-    {":translations/EN.qm", "EN"},
+    {":translations/zh_CN.qm", "zh_CN", "qtbase_zh_CN"},
+    {":translations/zh_TW.qm", "zh_TW", "qtbase_zh_TW"},
+    {":translations/EN.qm", "EN", "qtbase_en"},
 };
 
 const char* const Organisation = "QMZ";
@@ -42,6 +45,7 @@ void storeLanguage(int index)
 
 MainWindowManager::MainWindowManager(QObject* parent) : QObject(parent)
 {
+    QCoreApplication::instance()->installEventFilter(&m_dialogFit);
     const int language = chooseLanguage(storedLanguage(), QLocale::system());
     switchLanguage(language, true);
     createMainWindow(language);
@@ -52,6 +56,7 @@ MainWindowManager::~MainWindowManager()
 {
     qDebug() << " MainWindowManager::~MainWindowManager()";
     delete m_translator;
+    delete m_toolkitTranslator;
     delete m_mainWindow;
 }
 
@@ -126,9 +131,12 @@ void MainWindowManager::createMainWindow(int language)
 
 void MainWindowManager::installTranslator(int index)
 {
-    QCoreApplication::removeTranslator(m_translator);
+    for (QTranslator* translator : {m_translator, m_toolkitTranslator})
+        QCoreApplication::removeTranslator(translator);
     delete m_translator;
+    delete m_toolkitTranslator;
     m_translator = new QTranslator;
+    m_toolkitTranslator = new QTranslator;
     if (index < 1 || index > 3)
         return;
     const Catalogue& catalogue = Catalogues[index - 1];
@@ -136,4 +144,22 @@ void MainWindowManager::installTranslator(int index)
         QCoreApplication::installTranslator(m_translator);
     else
         qWarning() << "Failed to load translation file for" << catalogue.name;
+    if (loadToolkitCatalogue(m_toolkitTranslator, QLatin1String(catalogue.toolkit)))
+        QCoreApplication::installTranslator(m_toolkitTranslator);
+    else
+        qWarning() << "no toolkit translation" << catalogue.toolkit;
+}
+
+// Beside the program (a deployed copy), else where the toolkit keeps its catalogues.
+bool MainWindowManager::loadToolkitCatalogue(QTranslator* translator, const QString& name)
+{
+    const QString folders[] = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QLibraryInfo::location(QLibraryInfo::TranslationsPath),
+    };
+    for (const QString& folder : folders) {
+        if (translator->load(name, folder))
+            return true;
+    }
+    return false;
 }

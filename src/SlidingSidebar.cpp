@@ -42,13 +42,25 @@ int SlidingSidebar::maximisedMargin() const
 
 void SlidingSidebar::updatePanelGeometry()
 {
-    // The strips sit at the bottom of the body; the panel covers the body above them. Window
-    // coordinates already hold the maximised window's margin.
+    // The strips sit at the bottom of the body; the panel covers the body above them, as far
+    // as the body is in view (a scrolled body shows a part of itself). Window coordinates
+    // already hold the maximised window's margin.
     const QWidget* window = parentWidget();
-    const QPoint bodyTop =
-        window != nullptr ? m_mainWidget->mapTo(window, QPoint(0, 0)) : m_mainWidget->pos();
-    m_panelHeight = m_mainWidget->height() - m_topWidget->height();
-    m_panelTop = bodyTop.y();
+    if (window == nullptr || !window->isAncestorOf(m_mainWidget)) {
+        m_panelTop = m_mainWidget->pos().y();
+        m_panelHeight = m_mainWidget->height() - m_topWidget->height();
+        return;
+    }
+    int top = m_mainWidget->mapTo(window, QPoint(0, 0)).y();
+    int bottom = top + m_mainWidget->height() - m_topWidget->height();
+    for (const QWidget* shown = m_mainWidget->parentWidget(); shown != window;
+         shown = shown->parentWidget()) {
+        const int shownTop = shown->mapTo(window, QPoint(0, 0)).y();
+        top = qMax(top, shownTop);
+        bottom = qMin(bottom, shownTop + shown->height());
+    }
+    m_panelTop = top;
+    m_panelHeight = qMax(0, bottom - top);
 }
 
 int SlidingSidebar::getOffset()

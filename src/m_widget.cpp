@@ -63,7 +63,7 @@ m_widget::m_widget(int language, QWidget* parent)
     : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
 {
     ui->setupUi(this);
-    setMinimumSize(1200, 740);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     registerDevice();
     setCaptionWidget(ui->topTitleBar);
     addCaptionChild(ui->Titlelabel);
@@ -103,6 +103,7 @@ m_widget::m_widget(int language, QWidget* parent)
     CreateRemixingDialog();
     ConnectWindowSignals();
     ConnectScreen();
+    WrapBodyInScrollArea();
     ArrangeTabOrder();
     FocusMark::install();
 
@@ -153,24 +154,6 @@ QFont m_widget::IconFontFrom(const QString& path)
         font.setFamily(families.first());
     font.setPixelSize(18);
     return font;
-}
-
-QPoint m_widget::PlaceWithin(const QRect& window, const QRect& available)
-{
-    const int x = qBound(available.left(), window.left(),
-                         qMax(available.left(), available.right() - window.width() + 1));
-    const int y = qBound(available.top(), window.top(),
-                         qMax(available.top(), available.bottom() - window.height() + 1));
-    return QPoint(x, y);
-}
-
-void m_widget::moveWithinScreen(const QPoint& topLeft)
-{
-    const QRect frame(topLeft, frameGeometry().size());
-    QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    move(screen == nullptr ? topLeft : PlaceWithin(frame, screen->availableGeometry()));
 }
 
 void m_widget::InitializeFonts()

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -23,6 +24,9 @@ using EqEditRules::BandField;
 
 namespace {
 constexpr int kDefaultQCode = 14;
+constexpr int kBandBoxMinimumWidth = 28;
+// What QLineEdit keeps free on each side of its text.
+constexpr int kLineEditSideMargin = 2;
 
 uint16_t& bandField(EqBand& band, BandField field)
 {
@@ -46,15 +50,19 @@ QLabel* gridLabel(const QString& text, const QFont& font, QWidget* parent)
     return label;
 }
 
+// A box of the grid is about 29 px wide at the window's minimum width: its text may use the
+// line edit's whole width, the edit's own side margins included.
 template <typename Box> void setUpBandBox(Box* box, int band, const QFont& font)
 {
     box->setProperty("index", QString::number(band));
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     box->setAlignment(Qt::AlignCenter);
     box->setFont(font);
-    box->setMinimumWidth(0);
+    box->setMinimumWidth(kBandBoxMinimumWidth);
     box->setContentsMargins(0, 0, 0, 0);
     box->setProperty("type", "EQSpin");
+    if (auto* edit = box->template findChild<QLineEdit*>())
+        edit->setTextMargins(-kLineEditSideMargin, 0, -kLineEditSideMargin, 0);
 }
 } // namespace
 
@@ -120,10 +128,11 @@ void m_widget::InitializeEqHeader()
 
 void m_widget::InitializeEqControlGroup()
 {
-    // 31 columns of about 30 px: "20000", "7.613" and "-20.0" must fit in a box.
+    // 31 columns of about 29 px: "20000", "16.052" and "-20.0" must fit in a box, at 11 px.
     QFont boxFont = m_largeFont;
-    boxFont.setPixelSize(8);
-    boxFont.setStretch(QFont::SemiCondensed);
+    boxFont.setPixelSize(11);
+    boxFont.setStretch(QFont::Condensed);
+    boxFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     for (int band = 0; band < CurveEq::kBandCount; ++band) {
         auto* freq = new frequency_spinbox_control(ui->widget_Eq);
         setUpBandBox(freq, band, boxFont);
@@ -169,6 +178,7 @@ void m_widget::InitializeEqControlGroup()
         auto* button = new QPushButton(ui->widget_Eq);
         button->setProperty("index", QString::number(band));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        button->setMinimumWidth(20);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::ClickFocus);
         m_bandButtons.append(button);

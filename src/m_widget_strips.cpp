@@ -152,15 +152,13 @@ void m_widget::PrepareCarView()
         connect(button, &QPushButton::toggled, this, &m_widget::onPositionToggled);
     }
     number = 0;
-    // The car-view boxes are 16 px high; "960.000" has to fit in them.
-    QFont delayFont = m_smallFont;
-    delayFont.setPointSize(8);
+    // The style sheet gives the 16 px high boxes their 11 px font, which reaches their line
+    // edits too: a font set here would not, once the edits are polished.
     for (delay_DoubleSpinBox_control* box :
          SortedChildren<delay_DoubleSpinBox_control>(ui->CarWidget)) {
         box->setProperty("index", QString::number(++number));
         box->setDecimals(3);
         box->setRange(0, kMaxDelay);
-        box->setFont(delayFont);
         box->setSingleStep(1);
         box->hide();
         box->m_lastValue = 0;

@@ -30,10 +30,11 @@ const char* const kGroupTitles[] = {
     QT_TRANSLATE_NOOP("QObject", "环绕"), QT_TRANSLATE_NOOP("QObject", "天空声道"),
 };
 
-void ShowPosition(QWidget* box, QWidget* button, int channel)
+void ShowPosition(QWidget* box, QWidget* button, int channel, const QString& toolTip)
 {
     for (QWidget* widget : {box, button}) {
         widget->setProperty("chId", QString::number(channel));
+        widget->setToolTip(toolTip);
         widget->show();
     }
 }
@@ -161,7 +162,10 @@ void m_widget::SetChannelType(uint8_t channel, uint8_t type)
         const int position = SpeakerPosition(type);
         if (position >= 1 && position <= m_delaySpinBoxes.size()) {
             ShowPosition(m_delaySpinBoxes.at(position - 1), m_delayButtons.at(position - 1),
-                         channel);
+                         channel,
+                         tr("CH%1 %2 延时")
+                             .arg(channel + 1)
+                             .arg(translatedLabel(g_channelTypeTable[type].name)));
             SetDelayData(uint8_t(position - 1), channel);
         }
     }

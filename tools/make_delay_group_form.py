@@ -22,6 +22,8 @@ ICONS = [
     (16, 500, 68, 77), (465, 500, 68, 77),
 ]
 UNITS = [("mm", "毫秒"), ("cm", "厘米"), ("inch", "英寸")]
+CAR_VIEW_HEIGHT = 660
+DELAY_BOX_WIDTH = 54
 
 
 class Writer:
@@ -87,7 +89,7 @@ def widget_item(w, cls, name, body, row=None, column=None, span=None):
 def level_line(w, n):
     w.open('<item row="0" column="0" colspan="2">')
     w.open(f'<layout class="QHBoxLayout" name="level_layout_{n}">')
-    w.number("spacing", 6)
+    w.number("spacing", 4)
 
     def label(w):
         w.size("minimumSize", 35, 26)
@@ -136,12 +138,13 @@ def delay_boxes(w, n):
     w.open('<item row="1" column="1" rowspan="2">')
     w.open(f'<layout class="QFormLayout" name="delay_layout_{n}">')
     w.number("horizontalSpacing", 6)
-    w.number("verticalSpacing", 2)
+    w.number("verticalSpacing", 1)
     for row, (unit, text) in enumerate(UNITS):
         w.open(f'<item row="{row}" column="0">')
         w.open(f'<widget class="delay_DoubleSpinBox_control" name="delay_{unit}{n}_doubleSpinBox">')
-        w.size("minimumSize", 42, 0)
-        w.size("maximumSize", 42, 16777215)
+        # "20.000" whole at the style sheet's 12 px.
+        w.size("minimumSize", DELAY_BOX_WIDTH, 0)
+        w.size("maximumSize", DELAY_BOX_WIDTH, 16777215)
         w.prop("alignment", "<set>Qt::AlignCenter</set>")
         w.prop("buttonSymbols", "<enum>QAbstractSpinBox::NoButtons</enum>")
         w.number("decimals", 3)
@@ -162,10 +165,10 @@ def row_panel(w, n):
     w.open("<item>")
     w.open(f'<widget class="QWidget" name="ch_widget_{n}">')
     w.open(f'<layout class="QGridLayout" name="row_grid_{n}">')
-    w.margins(6)
+    w.margins(4)
     w.open('<item row="0" column="0">')
     w.open(f'<layout class="QGridLayout" name="row_inner_grid_{n}">')
-    w.number("spacing", 6)
+    w.number("spacing", 4)
     w.number("bottomMargin", 0)
     level_line(w, n)
     w.open('<item row="1" column="0">')
@@ -202,7 +205,8 @@ def side_column(w, name, channels):
 def car_view(w):
     w.open("<item>")
     w.open('<widget class="QWidget" name="delay_group_dialog_widget_3">')
-    w.size("minimumSize", 560, 750)
+    # The lowest icons end at y 657; the view fits a 1280 x 720 screen (1920 x 1080 at 150 %).
+    w.size("minimumSize", 560, CAR_VIEW_HEIGHT)
     for k, (x, y, width, height) in enumerate(ICONS, start=1):
         w.open(f'<widget class="QPushButton" name="trumpet{k}">')
         w.prop("geometry", f"<rect><x>{x}</x><y>{y}</y><width>{width}</width>"
@@ -224,6 +228,7 @@ def form():
     w.size("maximumSize", 1168, 1100)
     w.string("windowTitle", "delay_group_dialog")
     w.open('<layout class="QHBoxLayout" name="horizontalLayout">')
+    w.margins(4)
     side_column(w, "delay_group_dialog_widget_1", [1, 3, 5, 7, 9, 11])
     car_view(w)
     side_column(w, "delay_group_dialog_widget_2", [2, 4, 6, 8, 10, 12])

@@ -110,7 +110,7 @@
     </message>
     <message>
         <source>否</source>
-        <translation>No</translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1417,7 +1417,7 @@ Recall it?</translation>
     </message>
     <message>
         <source>是否确定恢复出厂设置?</source>
-        <translation>Are you sure you want to restore the factory settings?</translation>
+        <translation>Restore the factory settings?</translation>
     </message>
     <message>
         <source>是</source>
@@ -1502,6 +1502,10 @@ Recall it?</translation>
     <message>
         <source>设备未连接!</source>
         <translation>The device is not connected!</translation>
+    </message>
+    <message>
+        <source>slect file</source>
+        <translation>Select file</translation>
     </message>
 </context>
 <context>
@@ -1744,6 +1748,10 @@ Recall it?</translation>
     <message>
         <source>设备未连接，连接后才能修改设置</source>
         <translation>No device connected: connect one to change the settings</translation>
+    </message>
+    <message>
+        <source>CH%1 %2 延时</source>
+        <translation>CH%1 %2 delay</translation>
     </message>
 </context>
 <context>

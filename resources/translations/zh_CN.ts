@@ -1413,7 +1413,7 @@
     </message>
     <message>
         <source>恢复出场设置</source>
-        <translation>恢复出场设置</translation>
+        <translation>恢复出厂设置</translation>
     </message>
     <message>
         <source>是否确定恢复出厂设置?</source>
@@ -1502,6 +1502,10 @@
     <message>
         <source>设备未连接!</source>
         <translation>设备未连接!</translation>
+    </message>
+    <message>
+        <source>slect file</source>
+        <translation>选择文件</translation>
     </message>
 </context>
 <context>
@@ -1744,6 +1748,10 @@
     <message>
         <source>设备未连接，连接后才能修改设置</source>
         <translation>设备未连接，连接后才能修改设置</translation>
+    </message>
+    <message>
+        <source>CH%1 %2 延时</source>
+        <translation>CH%1 %2 延时</translation>
     </message>
 </context>
 <context>

@@ -1503,6 +1503,10 @@
         <source>设备未连接!</source>
         <translation>裝置未連接!</translation>
     </message>
+    <message>
+        <source>slect file</source>
+        <translation>選擇檔案</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1744,6 +1748,10 @@
     <message>
         <source>设备未连接，连接后才能修改设置</source>
         <translation>裝置未連接，連接後才能修改設定</translation>
+    </message>
+    <message>
+        <source>CH%1 %2 延时</source>
+        <translation>CH%1 %2 延時</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QVBoxLayout>
 #include <QtMath>
 #include <qcustomplot.h>
 
@@ -66,6 +67,10 @@ InputEq_Dialog::InputEq_Dialog(MessageModel* model, QFont* iconFont, QWidget* pa
     setAttribute(Qt::WA_DeleteOnClose);
     m_boxFont = QFont(QStringLiteral("Microsoft YaHei"), 16);
     m_boxFont.setWeight(QFont::Thin);
+    // Twelve inputs' sensitivity and delay stand side by side with the band grid: at 12 points
+    // the dialog fits a laptop's screen.
+    m_panelFont = m_boxFont;
+    m_panelFont.setPointSize(12);
     InitializeDialog();
 }
 
@@ -670,41 +675,44 @@ QWidget* InputEq_Dialog::CreateDelayUnitRow()
     return row;
 }
 
+// The inputs stand in two groups of three columns (name, sensitivity, delay), the odd
+// inputs on the left, under headers that line up with their columns in every language.
 void InputEq_Dialog::InitializeDelayPanel()
 {
     auto* grid = new QGridLayout(ui->delayWidget2);
     grid->setContentsMargins(10, 10, 10, 10);
-    grid->setSpacing(0);
-    grid->addWidget(CreateDelayUnitRow(), 0, 0, 1, 2);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
+    constexpr int kGroupColumns = 3;
+    constexpr int kColumns = 2 * kGroupColumns + 1;
+    grid->addWidget(CreateDelayUnitRow(), 0, 0, 1, kColumns);
     auto spacer = [] {
         return new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding);
     };
-    grid->addItem(spacer(), 1, 0, 1, 2);
-    for (int column = 0; column < 2; ++column) {
-        auto* header = new QWidget(ui->delayWidget2);
-        header->setFixedSize(185, 25);
-        auto* sensitivity = new QLabel(tr("灵敏度"), header);
-        sensitivity->setAlignment(Qt::AlignCenter);
-        sensitivity->move(62, 0);
-        auto* delay = new QLabel(tr("延时"), header);
-        delay->setAlignment(Qt::AlignCenter);
-        delay->move(130, 0);
-        grid->addWidget(header, 2, column);
+    grid->addItem(spacer(), 1, 0, 1, kColumns);
+    grid->addItem(new QSpacerItem(12, 10, QSizePolicy::Fixed, QSizePolicy::Minimum), 2,
+                  kGroupColumns);
+    for (int group = 0; group < 2; ++group) {
+        const int first = group * (kGroupColumns + 1);
+        for (const auto& [text, column] :
+             {std::pair{tr("灵敏度"), first + 1}, std::pair{tr("延时"), first + 2}}) {
+            auto* header = new QLabel(text, ui->delayWidget2);
+            header->setAlignment(Qt::AlignCenter);
+            header->setMinimumHeight(25);
+            grid->addWidget(header, 2, column);
+        }
     }
     for (int k = 1; k <= kInputs; ++k) {
         const int pairRow = (k - 1) / 2;
         const int row = 3 + pairRow * 2;
-        grid->addLayout(CreateInputCell(k - 1), row, (k - 1) % 2);
+        AddInputCell(grid, k - 1, row, ((k - 1) % 2) * (kGroupColumns + 1));
         if (k % 2 == 0 && k < kInputs)
-            grid->addItem(spacer(), row + 1, 0, 1, 2);
+            grid->addItem(spacer(), row + 1, 0, 1, kColumns);
     }
 }
 
-QLayout* InputEq_Dialog::CreateInputCell(int inputIndex)
+void InputEq_Dialog::AddInputCell(QGridLayout* grid, int inputIndex, int row, int column)
 {
-    auto* cell = new QHBoxLayout;
-    cell->setSpacing(2);
-    cell->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLabel(tr("高电平%1").arg(inputIndex + 1), ui->delayWidget2);
     name->setAlignment(Qt::AlignCenter);
     name->setMinimumWidth(60);
@@ -713,7 +721,7 @@ QLayout* InputEq_Dialog::CreateInputCell(int inputIndex)
     auto* sensitivity = new QComboBox(ui->delayWidget2);
     sensitivity->addItems({"6V", "8V", "10V", "12V", "14V", "16V"});
     sensitivity->setMaximumSize(86, 25);
-    sensitivity->setFont(m_boxFont);
+    sensitivity->setFont(m_panelFont);
     sensitivity->setProperty("index", inputIndex);
     m_sensitivityBoxes << sensitivity;
     connect(sensitivity, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -721,7 +729,7 @@ QLayout* InputEq_Dialog::CreateInputCell(int inputIndex)
 
     auto* delay = new delay_DoubleSpinBox_control(ui->delayWidget2);
     delay->setMinimumSize(50, 25);
-    delay->setFont(m_boxFont);
+    delay->setFont(m_panelFont);
     delay->setRange(0, kMaxInputDelay);
     delay->setSingleStep(1);
     delay->setDecimals(3);
@@ -732,21 +740,27 @@ QLayout* InputEq_Dialog::CreateInputCell(int inputIndex)
     connect(delay, &delay_DoubleSpinBox_control::editingFinished, this,
             [this, delay](double raw) { onDelayEdited(indexOf(delay), raw); });
 
-    cell->addWidget(name);
-    cell->addWidget(sensitivity);
-    cell->addWidget(delay);
-    if (inputIndex % 2 == 0)
-        cell->addStretch();
-    return cell;
+    grid->addWidget(name, row, column);
+    grid->addWidget(sensitivity, row, column + 1);
+    grid->addWidget(delay, row, column + 2);
 }
 
+// Twelve inputs in one row are wider than a laptop's screen: they stand in two rows of six,
+// "inputchQHBoxLayout" holding the first six.
 void InputEq_Dialog::InitializeInputButtons()
 {
     ui->buttonWidget->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QHBoxLayout(ui->buttonWidget);
-    row->setObjectName(QStringLiteral("inputchQHBoxLayout"));
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto* rows = new QVBoxLayout(ui->buttonWidget);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    QHBoxLayout* rowLayouts[2] = {new QHBoxLayout, new QHBoxLayout};
+    rowLayouts[0]->setObjectName(QStringLiteral("inputchQHBoxLayout"));
+    rowLayouts[1]->setObjectName(QStringLiteral("inputchQHBoxLayout_2"));
+    for (QHBoxLayout* row : rowLayouts) {
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        rows->addLayout(row);
+    }
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     for (int i = 0; i < kInputs; ++i) {
@@ -796,12 +810,14 @@ void InputEq_Dialog::InitializeInputButtons()
         grid->addWidget(select, 0, 0);
         grid->addWidget(polarity, 0, 1);
         grid->addWidget(link, 0, 2);
-        row->addWidget(widget);
+        rowLayouts[i / kInputsPerRow]->addWidget(widget);
     }
 }
 
 // ---- building the band grid
 
+// The band boxes take the width of their widest value (more than 30 px at their font), so
+// that their numbers stay whole.
 void InputEq_Dialog::InitializeEqControlGroup()
 {
     for (int i = 0; i < kBands; ++i) {
@@ -814,7 +830,6 @@ void InputEq_Dialog::InitializeEqControlGroup()
         freq->setValue(CurveEq::kMinFrequency);
         freq->setAlignment(Qt::AlignCenter);
         freq->setFont(m_boxFont);
-        freq->setMinimumWidth(30);
         freq->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         freq->setProperty("index", index);
         m_freqSpinBoxes << freq;
@@ -827,7 +842,6 @@ void InputEq_Dialog::InitializeEqControlGroup()
         q->setValue(kQCodeMin);
         q->setAlignment(Qt::AlignCenter);
         q->setFont(m_boxFont);
-        q->setMinimumWidth(30);
         q->setProperty("index", index);
         m_qSpinBoxes << q;
 
@@ -839,7 +853,6 @@ void InputEq_Dialog::InitializeEqControlGroup()
         gain->setValue(400);
         gain->setAlignment(Qt::AlignCenter);
         gain->setFont(m_boxFont);
-        gain->setMinimumWidth(30);
         gain->setProperty("index", index);
         m_gainSpinBoxes << gain;
 

@@ -42,6 +42,7 @@ public:
     ~InputEq_Dialog() override;
 
     static constexpr int kInputs = 12;
+    static constexpr int kInputsPerRow = 6;
     static constexpr int kBands = 7;
     static constexpr int kLinkableInputs = 7; // only the first seven inputs pair up
 
@@ -111,7 +112,7 @@ private:
     void InitializeLineButtons();
     QWidget* CreateDelayUnitRow();
     void InitializeDelayPanel();
-    QLayout* CreateInputCell(int inputIndex);
+    void AddInputCell(QGridLayout* grid, int inputIndex, int row, int column);
     void InitializeInputButtons();
     void InitializeEqControl();
     void InitializeEqControlGroup();
@@ -151,4 +152,5 @@ private:
     QStringList m_curveColours;
     QFont* m_iconFont;
     QFont m_boxFont;
+    QFont m_panelFont;
 };

@@ -1,5 +1,6 @@
 #include "advanced_dialog.h"
 
+#include "DialogSizing.h"
 #include "MessageModel.h"
 #include "TypedEntry.h"
 #include "amp_dialog.h"
@@ -29,7 +30,6 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(size());
     setWindowTitle(tr("高级"));
 
     for (QPushButton* button : {ui->pushButton_3, ui->pushButton}) {
@@ -58,6 +58,7 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
     ui->spinBox_3->setFont(m_font1);
     ui->label_4->hide();
     ui->spinBox_3->hide();
+    FixSizeToContents(this);
 
     if (m_model != nullptr)
         FillAndConnect();

@@ -1,5 +1,6 @@
 #include "default_audio_source_dialog.h"
 
+#include "DialogSizing.h"
 #include "MessageModel.h"
 #include "ui_default_audio_source_dialog.h"
 
@@ -9,7 +10,6 @@ default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageMod
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(size());
     setWindowTitle(QStringLiteral("开机默认音源"));
     ui->comboBox->setFont(m_font);
     static const char* const items[] = {
@@ -19,6 +19,7 @@ default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageMod
         ui->comboBox->addIndexedItem(tr(item));
     ui->comboBox->setCurrentOriginalIndex(0);
     ui->comboBox->setCurrentOriginalIndex(m_model->m_systemData.Bootsource);
+    FixSizeToContents(this);
     connect(ui->comboBox, &CustomComboBox::currentIndexChanged, this,
             &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
 }

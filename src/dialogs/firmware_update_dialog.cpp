@@ -100,12 +100,13 @@ void firmware_update_dialog::showMessage(const QString& text)
     box.exec();
 }
 
-// The toolkit's filter separates patterns by blanks.
+// The toolkit's filter separates patterns by blanks. The caption's source text is kept as it
+// stands; the catalogues spell it.
 void firmware_update_dialog::chooseFile()
 {
     if (showBusyIfUpdating())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("slect file"), QString(),
+    const QString path = QFileDialog::getOpenFileName(this, tr("slect file"), QString(),
                                                       QStringLiteral("(*.contr *.dsp)"));
     if (path.isEmpty())
         return;

@@ -75,6 +75,13 @@ void remixing_dialog::SetUpTable()
         for (int input = 0; input < it.value().size(); ++input)
             m_table->setCellWidget(input, it.key(), it.value().at(input));
     }
+    // On a screen smaller than the table the table scrolls: no cell is squeezed.
+    if (m_slider_control* cell = m_cells.value(0).value(0)) {
+        cell->ensurePolished();
+        const QSize needed = cell->minimumSize().expandedTo(cell->minimumSizeHint());
+        m_table->horizontalHeader()->setMinimumSectionSize(needed.width());
+        m_table->verticalHeader()->setMinimumSectionSize(needed.height());
+    }
 }
 
 void remixing_dialog::ConnectCells()

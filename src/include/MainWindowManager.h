@@ -1,13 +1,18 @@
 #ifndef MAINWINDOWMANAGER_H
 #define MAINWINDOWMANAGER_H
 
+#include "DialogScreenFit.h"
+
 #include <QObject>
 
 class QLocale;
+class QString;
 class QTranslator;
 class m_widget;
 
-// Owns the translator and the one main window; rebuilds the window in another language.
+// Owns the translators (the application's and the toolkit's own, for its dialogs and
+// buttons) and the one main window; rebuilds the window in another language. Keeps every
+// dialog within its screen.
 class MainWindowManager : public QObject
 {
     Q_OBJECT
@@ -30,9 +35,12 @@ public slots:
 private:
     void createMainWindow(int language);
     void installTranslator(int index);
+    static bool loadToolkitCatalogue(QTranslator* translator, const QString& name);
 
     m_widget* m_mainWindow = nullptr;
     QTranslator* m_translator = nullptr;
+    QTranslator* m_toolkitTranslator = nullptr;
+    DialogScreenFit m_dialogFit;
 };
 
 #endif // MAINWINDOWMANAGER_H

@@ -19,7 +19,8 @@ public:
     SlidingSidebar(QWidget* mainWidget, QWidget* topWidget, MessageModel* model, QFont* iconFont,
                    QWidget* parent = nullptr);
 
-    // The body part left free by the strips, in the main window's coordinates.
+    // The part of the body in view that the strips leave free, in the main window's
+    // coordinates.
     void updatePanelGeometry();
     bool isShown() const { return m_shown; }
     int panelHeight() const { return m_panelHeight; }

@@ -33,6 +33,9 @@ class QPushButton;
 class QSlider;
 class QMoveEvent;
 class QResizeEvent;
+class QScreen;
+class QScrollArea;
+class QWindow;
 
 class MessageModel;
 class CustomProgressDialog;
@@ -75,8 +78,16 @@ public:
     bool startModel();
 
     // Moves the window's top-left corner to topLeft, kept on the available area of the
-    // screen it lands on, so the caption stays reachable.
+    // screen it lands on, so the caption stays reachable; the window is fitted to that area
+    // from then on, also when it moves to another screen.
     void moveWithinScreen(const QPoint& topLeft);
+    // Bounds the minimum and the size by the available area and places the window within it;
+    // where the area is smaller than the form, the body scrolls.
+    void FitToScreen(const QRect& available);
+    // The form's minimum, bounded by an available area.
+    static QSize MinimumWithin(const QSize& available);
+    static constexpr int kMinimumWidth = 1200;
+    static constexpr int kMinimumHeight = 740;
 
     // Device-interface notices, given the interface name ("\\?\HID#VID_0483&PID_5750#...").
     void handleDeviceArrival(const QString& interfaceName);
@@ -166,6 +177,8 @@ public:
     QFont m_largeFont;
 
     SlidingSidebar* m_sidebar = nullptr;
+    // Holds "bodyWidget": where the screen is smaller than the form, the body scrolls.
+    QScrollArea* m_bodyScrollArea = nullptr;
     int m_applyReceived = 1;
     QTimer m_holdTimer;
     // Gives up a connection whose identification is never answered.
@@ -231,6 +244,12 @@ private:
     QList<QAction*> m_deviceActions;
     // Deleting through it needs the complete type: the build refuses it elsewhere.
     std::unique_ptr<CurveEq[]> m_curveStore;
+
+    void WrapBodyInScrollArea();
+    void FollowScreenChanges();
+    void FollowScreen(QScreen* screen);
+    QPointer<QWindow> m_followedWindow;
+    QMetaObject::Connection m_screenConnection;
 
     // Title bar and player bar
 private:

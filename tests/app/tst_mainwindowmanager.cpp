@@ -74,6 +74,8 @@ private slots:
     void firstStartStoresTheDerivedLanguage();
     void storedLanguageIsUsed_data();
     void storedLanguageIsUsed();
+    void oneLanguageThroughout_data();
+    void oneLanguageThroughout();
     void switchLeavesOneStartedWindow_data();
     void switchLeavesOneStartedWindow();
 };
@@ -177,13 +179,49 @@ void MainWindowManagerTest::storedLanguageIsUsed()
     QCOMPARE(QCoreApplication::translate("MainWindow", "未连接"), linkText);
 }
 
+void MainWindowManagerTest::oneLanguageThroughout_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Simplified") << 1
+                                << QStringList{"取消", "查找范围：", "选择文件", "恢复出厂设置",
+                                               "否"};
+    QTest::newRow("Traditional") << 2
+                                 << QStringList{"取消", "尋找於：", "選擇檔案", "恢復出廠設定",
+                                                "否"};
+    QTest::newRow("English") << 3
+                             << QStringList{"Cancel", "Look in:", "Select file", "Factory Reset",
+                                            "Cancel"};
+}
+
+// The toolkit's own buttons and file dialogs speak the interface language, and the catalogues
+// spell what the source texts misspell.
+void MainWindowManagerTest::oneLanguageThroughout()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, expected);
+    storeLanguage(language);
+    MainWindowManager manager;
+    const QStringList shown = {
+        QCoreApplication::translate("QPlatformTheme", "Cancel"),
+        QCoreApplication::translate("QFileDialog", "Look in:"),
+        QCoreApplication::translate("firmware_update_dialog", "slect file"),
+        QCoreApplication::translate("firmware_update_dialog", "恢复出场设置"),
+        QCoreApplication::translate("Link_dialog", "否"),
+    };
+    QCOMPARE(shown, expected);
+}
+
 void MainWindowManagerTest::switchLeavesOneStartedWindow_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("linkText");
-    QTest::newRow("Simplified to English") << 1 << 3 << "Not Connected";
-    QTest::newRow("English to Traditional") << 3 << 2 << "未連接";
+    QTest::addColumn<QString>("toolkitCancel");
+    QTest::newRow("Simplified to English") << 1 << 3 << "Not Connected"
+                                           << "Cancel";
+    QTest::newRow("English to Traditional") << 3 << 2 << "未連接"
+                                            << "取消";
 }
 
 // Run inside the event loop, where closing the last window would end the application.
@@ -220,6 +258,8 @@ void MainWindowManagerTest::switchLeavesOneStartedWindow()
     QVERIFY(window->m_model->m_running);
     QCOMPARE(storedLanguage().toInt(), to);
     QCOMPARE(QCoreApplication::translate("MainWindow", "未连接"), linkText);
+    QFETCH(QString, toolkitCancel);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), toolkitCancel);
     QVERIFY(languageAction(window, to)->isChecked());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.contains(window->frameGeometry().topLeft()));

@@ -1,166 +1,39 @@
 #include "EmulatedProcessor.h"
+#include "LayoutChecks.h"
 #include "MainWindowManager.h"
-#include "ScrollingLabel.h"
 #include "SingletonApplication.h"
 #include "m_widget.h"
+#include "ui_m_widget.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
-#include <QToolButton>
 
 namespace {
-QString nameOf(const QWidget* widget)
-{
-    const QString name = widget->objectName().isEmpty()
-                             ? QString::fromLatin1(widget->metaObject()->className())
-                             : widget->objectName();
-    const QWidget* parent = widget->parentWidget();
-    return parent != nullptr && !parent->isWindow() ? parent->objectName() + '/' + name : name;
-}
+using namespace layoutcheck;
 
-int textWidth(const QWidget* widget, const QString& text)
-{
-    return widget->fontMetrics().size(Qt::TextShowMnemonic, text).width();
-}
-
-QStyleOptionButton buttonOption(const QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    if (auto* push = qobject_cast<const QPushButton*>(button); push && push->menu())
-        option.features |= QStyleOptionButton::HasMenu;
-    return option;
-}
-
-// Width the style leaves for a widget's text, or -1 where the widget shows no plain text.
-int roomForText(const QWidget* widget, QString* text)
-{
-    QStyle* style = widget->style();
-    if (auto* radio = qobject_cast<const QRadioButton*>(widget)) {
-        *text = radio->text();
-        const QStyleOptionButton option = buttonOption(radio);
-        return style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width();
-    }
-    if (auto* check = qobject_cast<const QCheckBox*>(widget)) {
-        *text = check->text();
-        const QStyleOptionButton option = buttonOption(check);
-        return style->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
-    }
-    if (auto* push = qobject_cast<const QPushButton*>(widget)) {
-        *text = push->text();
-        const QStyleOptionButton option = buttonOption(push);
-        int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
-        if (!push->icon().isNull())
-            room -= push->iconSize().width() + 4;
-        return room;
-    }
-    if (auto* tool = qobject_cast<const QToolButton*>(widget)) {
-        // The style's own measure of text, icon and padding.
-        *text = tool->text();
-        return tool->width() - tool->sizeHint().width() + textWidth(tool, *text);
-    }
-    if (auto* combo = qobject_cast<const QComboBox*>(widget)) {
-        *text = combo->currentText();
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        option.frame = combo->hasFrame();
-        option.currentText = *text;
-        return style
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-            .width();
-    }
-    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
-        *text = edit->text();
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.rect = edit->contentsRect();
-        option.lineWidth =
-            edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        const QRect contents = style->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                                   .marginsRemoved(edit->textMargins());
-        // The line edit keeps 2 pixels free on each side and one for the cursor.
-        return contents.width() - 5;
-    }
-    if (auto* label = qobject_cast<const QLabel*>(widget)) {
-        // A scrolling label moves a text that does not fit; a wrapped one breaks it.
-        if (dynamic_cast<const ScrollingLabel*>(label) || label->wordWrap() ||
-            label->textFormat() == Qt::RichText ||
-            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
-            return -1;
-        *text = label->text();
-        return label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
-    }
-    return -1;
-}
-
-QList<QWidget*> shownChildren(const QWidget* parent)
-{
-    QList<QWidget*> children;
-    for (QObject* object : parent->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (child && !child->isWindow() && child->isVisible() &&
-            parent->rect().intersects(child->geometry()))
-            children << child;
-    }
-    return children;
-}
-
-// Every place where a shown widget of the window covers a sibling, sticks out of its parent
-// or has less room than its text needs.
-QStringList layoutFaults(QWidget* window)
-{
-    QStringList faults;
-    QList<QWidget*> parents = window->findChildren<QWidget*>();
-    parents.prepend(window);
-    for (const QWidget* parent : qAsConst(parents)) {
-        if (!parent->isVisible())
-            continue;
-        const QList<QWidget*> children = shownChildren(parent);
-        for (int i = 0; i < children.size(); ++i) {
-            const QWidget* child = children.at(i);
-            if (!parent->rect().contains(child->geometry()))
-                faults << QStringLiteral("%1 sticks out of its parent").arg(nameOf(child));
-            for (int j = i + 1; j < children.size(); ++j) {
-                const QRect common = child->geometry() & children.at(j)->geometry();
-                if (!common.isEmpty())
-                    faults << QStringLiteral("%1 covers %2 by %3 x %4")
-                                  .arg(nameOf(child), nameOf(children.at(j)))
-                                  .arg(common.width())
-                                  .arg(common.height());
-            }
-            QString text;
-            const int room = roomForText(child, &text);
-            if (room >= 0 && !text.isEmpty() && textWidth(child, text) > room)
-                faults << QStringLiteral("%1 cuts \"%2\": %3 px for %4")
-                              .arg(nameOf(child), text)
-                              .arg(room)
-                              .arg(textWidth(child, text));
-        }
-    }
-    return faults;
-}
+const char* const kLanguages[] = {"Simplified Chinese", "Traditional Chinese", "English"};
 
 QPushButton* linkButton(m_widget* window)
 {
     return window->findChild<QPushButton*>(QStringLiteral("LinkButton"));
+}
+
+// The language the next manager starts its window in.
+void startIn(int language)
+{
+    QSettings(QStringLiteral("QMZ"), QStringLiteral("DSP-X7Tune1"))
+        .setValue(QStringLiteral("Language"), language);
+}
+
+QString joined(const QStringList& faults)
+{
+    return faults.join(QStringLiteral("\n"));
 }
 } // namespace
 
@@ -172,6 +45,9 @@ private slots:
     void initTestCase();
     void fitsAtMinimumSize_data();
     void fitsAtMinimumSize();
+    void fitsScreen_data();
+    void fitsScreen();
+    void focusComesIntoView();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -191,15 +67,15 @@ void tst_MainLayout::fitsAtMinimumSize_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("link");
-    const char* const languages[] = {"Simplified Chinese", "Traditional Chinese", "English"};
     for (int language = 1; language <= 3; ++language) {
         for (const char* link : {"no device", "connecting", "connected"})
-            QTest::addRow("%s, %s", languages[language - 1], link) << language << link;
+            QTest::addRow("%s, %s", kLanguages[language - 1], link) << language << link;
     }
 }
 
-// Laid out at its minimum size, with the texts of each link state, no widget of the window
-// is drawn over another and every text has the room it needs.
+// Laid out at its minimum size on a large screen, with the texts of each link state, no
+// widget of the window is drawn over another, the body needs no scrolling, every text has
+// the room it needs and every number is readable.
 void tst_MainLayout::fitsAtMinimumSize()
 {
     QFETCH(int, language);
@@ -210,8 +86,7 @@ void tst_MainLayout::fitsAtMinimumSize()
         processor.detach();
     if (link == "connecting")
         processor.dropAnswerNext(1000);
-    QSettings(QStringLiteral("QMZ"), QStringLiteral("DSP-X7Tune1"))
-        .setValue(QStringLiteral("Language"), language);
+    startIn(language);
 
     MainWindowManager manager;
     manager.showMainWindow();
@@ -224,12 +99,82 @@ void tst_MainLayout::fitsAtMinimumSize()
         linkButton(window)->click();
         QVERIFY(!linkButton(window)->isEnabled());
     }
+    window->FitToScreen(QRect(0, 0, 2560, 1440));
     window->resize(window->minimumSize());
     QTRY_COMPARE(window->size(), QSize(1200, 740));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    showWidestTexts(window);
+    settle();
 
-    const QStringList faults = layoutFaults(window);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    QVERIFY(!window->m_bodyScrollArea->horizontalScrollBar()->isVisible());
+    QVERIFY(!window->m_bodyScrollArea->verticalScrollBar()->isVisible());
+    const QStringList faults = layoutFaults(window) + smallNumbers(window);
+    QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+}
+
+void tst_MainLayout::fitsScreen_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("locked");
+    for (int language = 1; language <= 3; ++language) {
+        QTest::addRow("%s", kLanguages[language - 1]) << language << false;
+        QTest::addRow("%s, locked", kLanguages[language - 1]) << language << true;
+    }
+}
+
+// On a laptop's screen, and on a full HD one at 150 %, the connected window lies within the
+// available area, every control can be reached (where the body scrolls, by its scroll bars)
+// and nothing is covered or cut; locked, the overlay's text is whole.
+void tst_MainLayout::fitsScreen()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    emu::EmulatedProcessor::instance().reset();
+    startIn(language);
+    MainWindowManager manager;
+    manager.showMainWindow();
+    m_widget* window = manager.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
+    if (locked)
+        window->slot_Encryption(QStringLiteral("123456"));
+
+    const QRect available = availableScreen();
+    window->FitToScreen(available);
+    showWidestTexts(window);
+    settle();
+
+    QVERIFY2(available.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("window at %1, %2, %3 x %4")
+                            .arg(window->x())
+                            .arg(window->y())
+                            .arg(window->width())
+                            .arg(window->height())));
+    const QStringList faults = layoutFaults(window) + smallNumbers(window);
+    QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+}
+
+// On a screen lower than the form, a control of the body out of view scrolls into view as it
+// takes the focus.
+void tst_MainLayout::focusComesIntoView()
+{
+    emu::EmulatedProcessor::instance().detach();
+    startIn(3);
+    MainWindowManager manager;
+    manager.showMainWindow();
+    m_widget* window = manager.mainWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->FitToScreen(QRect(0, 0, 1280, 560));
+    settle();
+    QWidget* viewport = window->m_bodyScrollArea->viewport();
+    QWidget* level = window->findChild<QWidget*>(QStringLiteral("CH11Vol_SpinBox"));
+    const auto inView = [viewport, level] {
+        return viewport->rect().contains(
+            QRect(level->mapTo(viewport, QPoint(0, 0)), level->size()));
+    };
+    QVERIFY(!inView());
+    level->setFocus(Qt::TabFocusReason);
+    QVERIFY(inView());
 }
 
 QTEST_MAIN(tst_MainLayout)

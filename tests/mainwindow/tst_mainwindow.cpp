@@ -1,5 +1,6 @@
 #include "ChTypeButton.h"
 #include "CustomProgressDialog.h"
+#include "DialogScreenFit.h"
 #include "EmulatedProcessor.h"
 #include "FrameTypes.h"
 #include "LabelTables.h"
@@ -122,6 +123,8 @@ private slots:
     void iconFontMissing();
     void placeWithin_data();
     void placeWithin();
+    void screenSizes_data();
+    void screenSizes();
     void objectNameNumber_data();
     void objectNameNumber();
 
@@ -714,6 +717,38 @@ void tst_mainwindow::placeWithin()
     QFETCH(QRect, available);
     QFETCH(QPoint, expected);
     QCOMPARE(m_widget::PlaceWithin(window, available), expected);
+}
+
+void tst_mainwindow::screenSizes_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("windowMinimum");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QSize>("dialogNeeds");
+    QTest::addColumn<QSize>("dialogShown");
+    QTest::newRow("full HD") << QSize(1920, 1040) << QSize(1200, 740) << QSize(1168, 717)
+                             << QSize(946, 668) << QSize(1168, 717);
+    QTest::newRow("laptop") << QSize(1366, 728) << QSize(1200, 728) << QSize(1270, 700)
+                            << QSize(600, 400) << QSize(1270, 688);
+    QTest::newRow("full HD at 150 %") << QSize(1280, 720) << QSize(1200, 720) << QSize(1270, 700)
+                                      << QSize(600, 400) << QSize(1264, 680);
+    QTest::newRow("form needs more than the screen")
+        << QSize(1024, 600) << QSize(1024, 600) << QSize(1168, 717) << QSize(946, 668)
+        << QSize(1008, 668);
+}
+
+// The window's minimum gives way to a smaller screen; a dialog is made smaller for it, but not
+// below what its form needs.
+void tst_mainwindow::screenSizes()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, windowMinimum);
+    QFETCH(QSize, dialog);
+    QFETCH(QSize, dialogNeeds);
+    QFETCH(QSize, dialogShown);
+    QCOMPARE(m_widget::MinimumWithin(available), windowMinimum);
+    const QSize frame(DialogScreenFit::kFrameWidth, DialogScreenFit::kFrameHeight);
+    QCOMPARE(DialogScreenFit::FittedSize(dialog, dialogNeeds, available, frame), dialogShown);
 }
 
 void tst_mainwindow::objectNameNumber_data()

@@ -107,6 +107,9 @@ void tst_speakertypes::chosenTypeWrites()
     QVERIFY(!w->m_delaySpinBoxes.at(6)->isHidden());
     QVERIFY(!w->m_delayButtons.at(6)->isHidden());
     QCOMPARE(w->m_delaySpinBoxes.at(6)->property("chId").toString(), QStringLiteral("7"));
+    // The box and its button name the channel and the speaker they stand for.
+    QCOMPARE(w->m_delaySpinBoxes.at(6)->toolTip(), QStringLiteral("CH8 后左高频 延时"));
+    QCOMPARE(w->m_delayButtons.at(6)->toolTip(), QStringLiteral("CH8 后左高频 延时"));
     QCOMPARE(w->m_delaySpinBoxes.at(6)->value(), 480.0);
     QVERIFY(typeAction(*w, 13)->isChecked() && !typeAction(*w, 13)->isEnabled());
 
@@ -116,6 +119,7 @@ void tst_speakertypes::chosenTypeWrites()
     QCOMPARE(labels(writesAfterSettling(*w)), typeWrites(7, {32, 33, 34, 35}));
     QVERIFY(w->m_delaySpinBoxes.at(6)->isHidden() && w->m_delayButtons.at(6)->isHidden());
     QVERIFY(!w->m_delaySpinBoxes.at(8)->isHidden());
+    QCOMPARE(w->m_delaySpinBoxes.at(8)->toolTip(), QStringLiteral("CH8 后左低频 延时"));
     QCOMPARE(w->m_delaySpinBoxes.at(8)->value(), 480.0);
     QVERIFY(!typeAction(*w, 13)->isChecked() && typeAction(*w, 13)->isEnabled());
 

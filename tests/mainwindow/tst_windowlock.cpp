@@ -61,6 +61,7 @@ private slots:
     void lockedBodyTakesNoKeys();
     void keyboardStaysWithTheWindow();
     void overlayAfterMaximising();
+    void overlayTranslucent();
     void entriesThrottled();
     void entryDialogChecksLength();
     void codeEntryEndsEmpty_data();
@@ -238,15 +239,54 @@ void tst_WindowLock::overlayAfterMaximising()
 {
     connectWindow(123456);
     QWidget* body = m_window->ui->bodyWidget;
-    const auto bodyRect = [body] { return QRect(body->mapToGlobal(QPoint(0, 0)), body->size()); };
-    QTRY_COMPARE(m_window->m_maskLayer->geometry(), bodyRect());
+    const auto onScreen = [](const QWidget* widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    QWidget* mask = m_window->m_maskLayer;
+    QTRY_COMPARE(onScreen(mask), onScreen(body));
     m_window->showMaximized();
     QTRY_VERIFY(m_window->isMaximized());
     QTest::qWait(50);
-    QTRY_COMPARE(m_window->m_maskLayer->geometry(), bodyRect());
+    QTRY_COMPARE(onScreen(mask), onScreen(body));
     m_window->showNormal();
     m_window->move(30, 40);
-    QTRY_COMPARE(m_window->m_maskLayer->geometry(), bodyRect());
+    QTRY_COMPARE(onScreen(mask), onScreen(body));
+}
+
+// The overlay is drawn by the window itself, no compositor needed: what lies under it shows
+// at half its brightness; its text has the form's 50-point bold font.
+void tst_WindowLock::overlayTranslucent()
+{
+    connectWindow(123456);
+    QWidget* body = m_window->ui->bodyWidget;
+    QTRY_VERIFY(m_window->m_maskLayer->isVisible());
+    const QImage covered = body->grab().toImage();
+    m_window->m_maskLayer->hide();
+    const QImage bare = body->grab().toImage();
+    QCOMPARE(covered.size(), bare.size());
+    // The strips, below the overlay's text.
+    const QRect strips = m_window->ui->ChannelWidget->geometry();
+    int compared = 0;
+    for (int y = strips.top(); y <= strips.bottom(); y += 7) {
+        for (int x = strips.left(); x <= strips.right(); x += 7) {
+            const QColor under = bare.pixelColor(x, y);
+            const QColor shown = covered.pixelColor(x, y);
+            for (const auto& [seen, expected] : {std::pair{shown.red(), under.red()},
+                                                 {shown.green(), under.green()},
+                                                 {shown.blue(), under.blue()}})
+                QVERIFY2(qAbs(seen - expected / 2) <= 3,
+                         qPrintable(QStringLiteral("at %1, %2: %3 over %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown.name(), under.name())));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 100);
+    const QFontInfo font(
+        m_window->m_maskLayer->findChild<QLabel*>(QStringLiteral("label"))->font());
+    QCOMPARE(font.pointSize(), 50);
+    QVERIFY(font.bold());
 }
 
 void tst_WindowLock::entriesThrottled()
