@@ -24,9 +24,6 @@ void m_widget::InitializeLock()
 void m_widget::InitializeMaskLayer()
 {
     m_maskLayer = new MaskLayer(ui->bodyWidget);
-    // The keyboard stays with the window: its title bar, with the lock button, is still in use.
-    m_maskLayer->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_maskLayer->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     m_maskLayer->hide();
 }
 

@@ -1,3 +1,4 @@
+#include "CustomProgressDialog.h"
 #include "EmulatedProcessor.h"
 #include "LayoutChecks.h"
 #include "MainWindowManager.h"
@@ -157,11 +158,13 @@ void tst_MainLayout::fitsScreen()
 // takes the focus.
 void tst_MainLayout::focusComesIntoView()
 {
-    emu::EmulatedProcessor::instance().detach();
+    emu::EmulatedProcessor::instance().reset();
     startIn(3);
     MainWindowManager manager;
     manager.showMainWindow();
     m_widget* window = manager.mainWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->m_progressDialog->isVisible(), 10000);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     window->FitToScreen(QRect(0, 0, 1280, 560));

@@ -229,7 +229,7 @@ void tst_WindowLock::keyboardStaysWithTheWindow()
     QCOMPARE(enter(QStringLiteral("123456")), QString());
     QVERIFY(m_window->m_locked);
     QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
-    QVERIFY(!m_window->m_maskLayer->isActiveWindow());
+    QVERIFY(!m_window->m_maskLayer->isWindow());
     m_window->ui->SetUpButton->setFocus();
     QTest::keyClick(m_window->ui->SetUpButton, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), m_window->ui->LockButton);
