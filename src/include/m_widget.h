@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 #include <cstdint>
@@ -26,6 +27,7 @@ class QMouseEvent;
 class QAction;
 class QButtonGroup;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 class QSlider;
 class QMoveEvent;
@@ -50,6 +52,7 @@ class DeviceNotifier;
 struct output;
 struct System;
 struct LightData;
+struct FrameHeader;
 
 namespace Ui {
 class MainWindow;
@@ -393,6 +396,16 @@ private:
     bool HandleGridKey(int key);
     bool HandleSliderKey(int key);
     void PlaceSidebar();
+
+    // Frames the device did not accept
+public:
+    // Lists the latest of them; created by the first.
+    QMessageBox* m_linkNotice = nullptr;
+
+private:
+    void ConnectLinkNotices();
+    void ShowFrameNotAccepted(const FrameHeader& frame, int reason);
+    QStringList m_linkNoticeLines;
 };
 
 #endif // M_WIDGET_H

@@ -62,6 +62,7 @@ void MessageSendingThread::startWork()
     m_refusals = 0;
     m_unanswered = 0;
     m_halted = false;
+    m_failed = false;
     start(QThread::InheritPriority);
 }
 
@@ -220,6 +221,7 @@ bool MessageSendingThread::failWith(int reason)
 {
     if (m_halted.exchange(true))
         return true;
+    m_failed = true;
     qWarning() << "帧发送失败, 停止发送:" << reason;
     emit sig_FrameFailed(reason);
     return true;

@@ -68,6 +68,8 @@ public:
     // Thread-safe; stops all further writes until the next startWork.
     void halt();
     bool halted() const;
+    // A frame failed under the halting policy since the last startWork (it halted too).
+    bool failed() const { return m_failed; }
 
 signals:
     void sig_TaskProgress(int val);
@@ -131,6 +133,7 @@ private:
     int m_refusals = 0;
     int m_unanswered = 0;
     std::atomic<bool> m_halted{false};
+    std::atomic<bool> m_failed{false};
     std::atomic<quint64> m_idleTurnMark{0};
 };
 
