@@ -214,9 +214,9 @@ private slots:
         QCOMPARE(framesOf(WriteRequest, SystemData, SystemData4Block),
                  refused ? sending.m_maxRefusals + 1 : int(sending.m_maxUnanswered));
         for (int ch = 0; ch < 5; ++ch)
-            QCOMPARE(device().outputRecord(ch).mid(248, 8),
-                     QByteArray(reinterpret_cast<const char*>(model.m_outputs[uint8_t(ch)]) + 248,
-                                8));
+            QCOMPARE(
+                device().outputRecord(ch).mid(248, 8),
+                QByteArray(reinterpret_cast<const char*>(model.m_outputs[uint8_t(ch)]) + 248, 8));
         QCOMPARE(notAccepted.size(), 1);
         const auto frame = notAccepted.first().at(0).value<FrameHeader>();
         QCOMPARE(frame.frameType, uint8_t(WriteRequest));
@@ -249,7 +249,7 @@ private slots:
             QCOMPARE(framesOf(ReadRequest, InputData, uint8_t(ch)), writes);
         }
         QCOMPARE(framesOf(ReadRequest, SystemData, UserGroupNameBlock), 6);
-        QCOMPARE(notAccepted.size(), 24);
+        QTRY_COMPARE(notAccepted.size(), 24); // the last one crosses to this thread
         QCOMPARE(block5.size(), 1);
         QVERIFY(model.m_running);
     }
@@ -292,9 +292,9 @@ private slots:
         QCOMPARE(changed.size(), 0);
         QCOMPARE(received.size(), 72);
         for (int ch = 0; ch < 12; ++ch)
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(model.m_outputs.value(uint8_t(ch))),
-                                296),
-                     device().outputRecord(ch));
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char*>(model.m_outputs.value(uint8_t(ch))), 296),
+                device().outputRecord(ch));
     }
 
     void answerWithoutFrameInFlightIsIgnored()

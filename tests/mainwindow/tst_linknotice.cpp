@@ -29,8 +29,7 @@ namespace {
 constexpr int Refused = MessageSendingThread::FrameRefused;
 constexpr int Unanswered = MessageSendingThread::FrameUnanswered;
 
-FrameHeader header(FrameType type, int user, DataType dataType, int channel, int piece,
-                   int length)
+FrameHeader header(FrameType type, int user, DataType dataType, int channel, int piece, int length)
 {
     FrameHeader h;
     h.frameType = uint8_t(type);
@@ -107,9 +106,9 @@ void tst_LinkNotice::readRefusedForEver()
     QCOMPARE(countFrames(ReadRequest, 6, SystemData, UserGroupNameBlock),
              w.m_model->m_sendingThread->m_maxRefusals + 1);
     for (int ch = 0; ch < 12; ++ch) {
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.m_model->m_outputs.value(uint8_t(ch))),
-                            296),
-                 device().outputRecord(ch));
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char*>(w.m_model->m_outputs.value(uint8_t(ch))), 296),
+            device().outputRecord(ch));
         QVERIFY(w.m_model->m_inputs.value(uint8_t(ch)));
     }
     QVERIFY(!w.m_progressDialog->isVisible());

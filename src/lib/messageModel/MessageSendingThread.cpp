@@ -244,7 +244,8 @@ bool MessageSendingThread::halted() const
 bool MessageSendingThread::takeAnswer(const FrameHeader& answer, bool refused, const Take& take)
 {
     std::lock_guard<std::mutex> lock(m_sendMutex);
-    if (!m_inFlight.data || !answer.sameAddress(FrameHeader::of(m_inFlight.data, m_inFlight.size))) {
+    if (!m_inFlight.data ||
+        !answer.sameAddress(FrameHeader::of(m_inFlight.data, m_inFlight.size))) {
         qWarning() << "应答与在途帧不符, 丢弃:" << addressText(answer)
                    << (m_inFlight.data ? "" : "(无帧在途)");
         strayAnswer();

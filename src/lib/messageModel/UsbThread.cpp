@@ -16,7 +16,7 @@ constexpr int ReportBytes = 64;
 constexpr int CheckIntervalMs = 500;
 // The longest wait of one read for a report; it bounds how long stopping takes.
 constexpr int MaxReadWaitMs = 100;
-// While no answer is awaited, what came meanwhile is taken this often.
+// While writes may come at any moment, what came meanwhile is taken this often.
 constexpr int IdleReadMs = 50;
 constexpr int NoHandlePauseMs = 10;
 
@@ -221,10 +221,10 @@ void UsbThread::reopen()
 // One read. While the sending thread holds its writes off (a frame waits for its answer, or
 // the pause after an answer runs) it waits for a report, at most as long as that lasts and
 // until the next probe is due (at most MaxReadWaitMs). Otherwise it only takes what came, so
-// a write never waits for a read. A read error counts as loss of the device at once: with hidraw a removed device shows up
-// as a failing read, while its string queries may still be answered from data cached at
-// opening. The serial number probe on quiet turns covers back ends that report a gone
-// device only when it is asked.
+// a write never waits for a read. A read error counts as loss of the device at once: with
+// hidraw a removed device shows up as a failing read, while its string queries may still be
+// answered from data cached at opening. The serial number probe on quiet turns covers back
+// ends that report a gone device only when it is asked.
 void UsbThread::readTurn()
 {
     QByteArray report;

@@ -72,8 +72,8 @@ private:
     // Every call on the device handle: the HID library's calls on one handle must not run at
     // the same time (its hidraw back end keeps the handle's error text unguarded).
     std::mutex m_ioMutex;
-    std::condition_variable m_wake; // interrupts the pause of a closed link and the idle wait
-    bool m_wakeFlag = false;        // guarded by m_stateMutex
+    std::condition_variable m_wake;    // interrupts the pause of a closed link and the idle wait
+    bool m_wakeFlag = false;           // guarded by m_stateMutex
     Clock::time_point m_noWriteBefore; // guarded by m_stateMutex
     uchar m_rxBuffer[64] = {};
     qint64 m_lastCheckMs = 0;
