@@ -195,6 +195,7 @@ void m_widget::ConnectWindowSignals()
     connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog,
             &CustomProgressDialog::slot_taskProgress);
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
+    ConnectLinkNotices();
 }
 
 void m_widget::ConnectScreen()

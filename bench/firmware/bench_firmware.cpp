@@ -1,5 +1,6 @@
 // Time of a 128 KiB image (2,731 data frames, 2,734 frames) through the firmware link with
-// its 20 ms send interval, beside its floor, and the median time per frame beyond the pause.
+// its 20 ms send interval, beside the floor its pacing allows, and the median time per frame
+// beyond the pause.
 #include "EmulatedProcessor.h"
 #include "FirmwareMessageModel.h"
 #include "MessageSendingThread.h"
@@ -33,6 +34,8 @@ struct Run
     int frames = 0;
     double seconds = 0;
     double medianOverheadMs = 0;
+    int reportsWritten = 0;
+    int reportsRead = 0;
 };
 
 // Queues the whole image and waits for the last acknowledge.
@@ -53,16 +56,15 @@ Run sendImage(const QByteArray& image)
     Run run;
     if (!link.start())
         return run;
+    const int written = device().reportsWritten();
+    const int read = device().reportsRead();
+    QList<FirmwareMessageModel::BlockWrite> writes{{ContrUpdateBegin1Block, {}},
+                                                   {ContrUpdateBegin2Block, {}}};
+    for (int at = 0; at < image.size(); at += ChunkBytes)
+        writes.append({ContrUpdateDataBlock, image.mid(at, ChunkBytes)});
+    writes.append({ContrUpdateEndBlock, {}});
     const Clock::time_point begin = Clock::now();
-    bool queued = link.WriteSystemData(ContrUpdateBegin1Block, nullptr, 0) &&
-                  link.WriteSystemData(ContrUpdateBegin2Block, nullptr, 0);
-    for (int at = 0; queued && at < image.size(); at += ChunkBytes) {
-        const QByteArray chunk = image.mid(at, ChunkBytes);
-        queued = link.WriteSystemData(ContrUpdateDataBlock,
-                                      reinterpret_cast<const uint8_t*>(chunk.constData()),
-                                      uint16_t(chunk.size()));
-    }
-    queued = queued && link.WriteSystemData(ContrUpdateEndBlock, nullptr, 0);
+    const bool queued = link.WriteSystemData(writes);
     const int expected = (image.size() + ChunkBytes - 1) / ChunkBytes + 3;
     auto allAnswered = [&] {
         std::lock_guard<std::mutex> lock(mutex);
@@ -73,6 +75,8 @@ Run sendImage(const QByteArray& image)
         QThread::msleep(5);
     }
     std::lock_guard<std::mutex> lock(mutex);
+    run.reportsWritten = device().reportsWritten() - written;
+    run.reportsRead = device().reportsRead() - read;
     run.frames = int(answered.size());
     run.seconds =
         answered.empty() ? 0 : std::chrono::duration<double>(answered.back() - begin).count();
@@ -90,12 +94,28 @@ Run sendImage(const QByteArray& image)
     return run;
 }
 
-void report(const char* name, const Run& run, double floorSeconds)
+// The floor the pacing allows, as for the link: the first report of a burst in either
+// direction goes at once, each further one 1 ms after the one before (none here: every
+// frame and every answer is one report), and the send interval after each answer but the
+// last.
+double floorSeconds(const Run& run)
 {
+    const int further = (run.reportsWritten - run.frames) + (run.reportsRead - run.frames);
+    return (std::max(further, 0) + IntervalMs * (run.frames - 1)) / 1000.0;
+}
+
+double report(const char* name, const Run& run)
+{
+    const double floor = floorSeconds(run);
     std::printf("%-8s %s, %d frames answered: %.2f s, floor %.2f s, ratio %.4f, "
                 "median per frame beyond the %d ms pause %.3f ms\n",
                 name, run.complete ? "image whole" : "IMAGE NOT WHOLE", run.frames, run.seconds,
-                floorSeconds, run.seconds / floorSeconds, IntervalMs, run.medianOverheadMs);
+                floor, run.seconds / floor, IntervalMs, run.medianOverheadMs);
+    std::printf("         floor: %d further request reports + %d further answer reports at 1 ms "
+                "+ %d ms x %d send intervals\n",
+                run.reportsWritten - run.frames, run.reportsRead - run.frames, IntervalMs,
+                run.frames - 1);
+    return floor;
 }
 } // namespace
 
@@ -106,24 +126,15 @@ int main(int argc, char** argv)
     QByteArray image(ImageBytes, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char((i * 31 + i / ChunkBytes) & 0xFF);
-    const int frames = (ImageBytes + ChunkBytes - 1) / ChunkBytes + 3;
-    const double floor = frames * IntervalMs / 1000.0;
 
     device().reset();
     const Run unpaced = sendImage(image);
-    report("unpaced", unpaced, floor);
+    const double floor = report("unpaced", unpaced);
     std::printf("         target <= 1.05 x floor = %.2f s: %s\n", 1.05 * floor,
                 unpaced.seconds <= 1.05 * floor ? "met" : "MISSED");
 
     device().reset();
     device().setPacing(true);
-    // One report out and one answer report back per frame, a millisecond each on the wire.
-    // The emulator lets the first report of a burst go at once, so with one report each
-    // way its own floor is the pauses alone.
-    const double wireFloor = floor + frames * 2 / 1000.0;
-    report("paced", sendImage(image), wireFloor);
-    std::printf("         (the emulator's pacing lets single reports go at once: its floor is "
-                "%.2f s)\n",
-                floor);
+    report("paced", sendImage(image));
     return unpaced.complete ? 0 : 1;
 }

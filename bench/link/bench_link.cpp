@@ -162,10 +162,12 @@ int main(int argc, char** argv)
     const auto ms = [](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
-    std::printf("full read-out: %d frames, %.1f ms from queueing, %.1f ms from the first write\n",
-                frames, ms(end - start), ms(end - firstWrite));
+    std::printf("full read-out: %d frames, %.1f ms from queueing (%.3f x floor), %.1f ms from "
+                "the first write (%.3f x)\n",
+                frames, ms(end - start), ms(end - start) / floorMs, ms(end - firstWrite),
+                ms(end - firstWrite) / floorMs);
     std::printf("  floor %d ms: %d further request reports + %d further answer reports at 1 ms "
-                "+ 10 ms x %d send intervals\n",
+                "+ 10 ms x %d send intervals; target from queueing <= 1.03 x floor\n",
                 floorMs, written - frames, read - frames, frames - 1);
     std::printf("answer -> next write: median %.2f ms (of which 10 ms is the send interval)\n",
                 median(gaps));

@@ -91,6 +91,109 @@
     </message>
 </context>
 <context>
+    <name>LinkNotice</name>
+    <message>
+        <source>音效%1的输出通道%2</source>
+        <translation>output %2 of Mem%1</translation>
+    </message>
+    <message>
+        <source>输出通道%1</source>
+        <translation>output %1</translation>
+    </message>
+    <message>
+        <source>%1的第%2段均衡</source>
+        <translation>EQ band %2 of %1</translation>
+    </message>
+    <message>
+        <source>%1的静音、相位、电平与延时</source>
+        <translation>mute, phase, level and delay of %1</translation>
+    </message>
+    <message>
+        <source>%1的分频</source>
+        <translation>crossover of %1</translation>
+    </message>
+    <message>
+        <source>%1的输入混音</source>
+        <translation>input mix of %1</translation>
+    </message>
+    <message>
+        <source>%1的全通滤波</source>
+        <translation>all-pass filter of %1</translation>
+    </message>
+    <message>
+        <source>音效%1的输入通道%2</source>
+        <translation>input %2 of Mem%1</translation>
+    </message>
+    <message>
+        <source>输入通道%1</source>
+        <translation>input %1</translation>
+    </message>
+    <message>
+        <source>%1的名称</source>
+        <translation>name of %1</translation>
+    </message>
+    <message>
+        <source>播放状态</source>
+        <translation>player status</translation>
+    </message>
+    <message>
+        <source>音效%1</source>
+        <translation>Mem%1</translation>
+    </message>
+    <message>
+        <source>设备版本</source>
+        <translation>device version</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>factory reset</translation>
+    </message>
+    <message>
+        <source>主音量、静音与音源</source>
+        <translation>main volume, mute and source</translation>
+    </message>
+    <message>
+        <source>喇叭类型</source>
+        <translation>speaker types</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>Source Volume</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>system settings</translation>
+    </message>
+    <message>
+        <source>开机音源与自动蓝牙</source>
+        <translation>boot source and automatic Bluetooth</translation>
+    </message>
+    <message>
+        <source>播放命令</source>
+        <translation>player command</translation>
+    </message>
+    <message>
+        <source>系统数据块%1</source>
+        <translation>system block %1</translation>
+    </message>
+    <message>
+        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。</source>
+        <translation>The device refused to read the %1: the window does not show the device&apos;s value.</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。</source>
+        <translation>The device did not answer the read of the %1: the window may not show the device&apos;s value.</translation>
+    </message>
+    <message>
+        <source>设备拒绝写入%1:窗口中的值未存入设备。</source>
+        <translation>The device refused the write of the %1: the value in the window is not stored in the device.</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的写入:窗口中的值可能未存入设备。</source>
+        <translation>The device did not answer the write of the %1: the value in the window may not be stored in the device.</translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>选择复制通道基准</source>
@@ -1506,6 +1609,10 @@ Recall it?</translation>
     <message>
         <source>slect file</source>
         <translation>Select file</translation>
+    </message>
+    <message>
+        <source>设备应答与发送的数据不符,固件更新失败!</source>
+        <translation>The device&apos;s answers do not match the data sent; the firmware update failed!</translation>
     </message>
 </context>
 <context>

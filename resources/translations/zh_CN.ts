@@ -91,6 +91,109 @@
     </message>
 </context>
 <context>
+    <name>LinkNotice</name>
+    <message>
+        <source>音效%1的输出通道%2</source>
+        <translation>音效%1的输出通道%2</translation>
+    </message>
+    <message>
+        <source>输出通道%1</source>
+        <translation>输出通道%1</translation>
+    </message>
+    <message>
+        <source>%1的第%2段均衡</source>
+        <translation>%1的第%2段均衡</translation>
+    </message>
+    <message>
+        <source>%1的静音、相位、电平与延时</source>
+        <translation>%1的静音、相位、电平与延时</translation>
+    </message>
+    <message>
+        <source>%1的分频</source>
+        <translation>%1的分频</translation>
+    </message>
+    <message>
+        <source>%1的输入混音</source>
+        <translation>%1的输入混音</translation>
+    </message>
+    <message>
+        <source>%1的全通滤波</source>
+        <translation>%1的全通滤波</translation>
+    </message>
+    <message>
+        <source>音效%1的输入通道%2</source>
+        <translation>音效%1的输入通道%2</translation>
+    </message>
+    <message>
+        <source>输入通道%1</source>
+        <translation>输入通道%1</translation>
+    </message>
+    <message>
+        <source>%1的名称</source>
+        <translation>%1的名称</translation>
+    </message>
+    <message>
+        <source>播放状态</source>
+        <translation>播放状态</translation>
+    </message>
+    <message>
+        <source>音效%1</source>
+        <translation>音效%1</translation>
+    </message>
+    <message>
+        <source>设备版本</source>
+        <translation>设备版本</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>主音量、静音与音源</source>
+        <translation>主音量、静音与音源</translation>
+    </message>
+    <message>
+        <source>喇叭类型</source>
+        <translation>喇叭类型</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>音源音量</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>开机音源与自动蓝牙</source>
+        <translation>开机音源与自动蓝牙</translation>
+    </message>
+    <message>
+        <source>播放命令</source>
+        <translation>播放命令</translation>
+    </message>
+    <message>
+        <source>系统数据块%1</source>
+        <translation>系统数据块%1</translation>
+    </message>
+    <message>
+        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。</source>
+        <translation>设备拒绝读取%1:窗口中显示的不是设备中的值。</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。</source>
+        <translation>设备未应答%1的读取:窗口中显示的可能不是设备中的值。</translation>
+    </message>
+    <message>
+        <source>设备拒绝写入%1:窗口中的值未存入设备。</source>
+        <translation>设备拒绝写入%1:窗口中的值未存入设备。</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的写入:窗口中的值可能未存入设备。</source>
+        <translation>设备未应答%1的写入:窗口中的值可能未存入设备。</translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>选择复制通道基准</source>
@@ -1506,6 +1609,10 @@
     <message>
         <source>slect file</source>
         <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>设备应答与发送的数据不符,固件更新失败!</source>
+        <translation>设备应答与发送的数据不符,固件更新失败!</translation>
     </message>
 </context>
 <context>

@@ -91,6 +91,109 @@
     </message>
 </context>
 <context>
+    <name>LinkNotice</name>
+    <message>
+        <source>音效%1的输出通道%2</source>
+        <translation>音效%1的輸出通道%2</translation>
+    </message>
+    <message>
+        <source>输出通道%1</source>
+        <translation>輸出通道%1</translation>
+    </message>
+    <message>
+        <source>%1的第%2段均衡</source>
+        <translation>%1的第%2段均衡</translation>
+    </message>
+    <message>
+        <source>%1的静音、相位、电平与延时</source>
+        <translation>%1的靜音、相位、電平與延時</translation>
+    </message>
+    <message>
+        <source>%1的分频</source>
+        <translation>%1的分頻</translation>
+    </message>
+    <message>
+        <source>%1的输入混音</source>
+        <translation>%1的輸入混音</translation>
+    </message>
+    <message>
+        <source>%1的全通滤波</source>
+        <translation>%1的全通濾波</translation>
+    </message>
+    <message>
+        <source>音效%1的输入通道%2</source>
+        <translation>音效%1的輸入通道%2</translation>
+    </message>
+    <message>
+        <source>输入通道%1</source>
+        <translation>輸入通道%1</translation>
+    </message>
+    <message>
+        <source>%1的名称</source>
+        <translation>%1的名稱</translation>
+    </message>
+    <message>
+        <source>播放状态</source>
+        <translation>播放狀態</translation>
+    </message>
+    <message>
+        <source>音效%1</source>
+        <translation>音效%1</translation>
+    </message>
+    <message>
+        <source>设备版本</source>
+        <translation>裝置版本</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢復出廠設定</translation>
+    </message>
+    <message>
+        <source>主音量、静音与音源</source>
+        <translation>主音量、靜音與音源</translation>
+    </message>
+    <message>
+        <source>喇叭类型</source>
+        <translation>喇叭類型</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>音源音量</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系統設定</translation>
+    </message>
+    <message>
+        <source>开机音源与自动蓝牙</source>
+        <translation>開機音源與自動藍牙</translation>
+    </message>
+    <message>
+        <source>播放命令</source>
+        <translation>播放命令</translation>
+    </message>
+    <message>
+        <source>系统数据块%1</source>
+        <translation>系統資料區塊%1</translation>
+    </message>
+    <message>
+        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。</source>
+        <translation>裝置拒絕讀取%1:視窗中顯示的不是裝置中的值。</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。</source>
+        <translation>裝置未應答%1的讀取:視窗中顯示的可能不是裝置中的值。</translation>
+    </message>
+    <message>
+        <source>设备拒绝写入%1:窗口中的值未存入设备。</source>
+        <translation>裝置拒絕寫入%1:視窗中的值未存入裝置。</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的写入:窗口中的值可能未存入设备。</source>
+        <translation>裝置未應答%1的寫入:視窗中的值可能未存入裝置。</translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>选择复制通道基准</source>
@@ -1506,6 +1609,10 @@
     <message>
         <source>slect file</source>
         <translation>選擇檔案</translation>
+    </message>
+    <message>
+        <source>设备应答与发送的数据不符,固件更新失败!</source>
+        <translation>裝置應答與傳送的資料不符,韌體更新失敗!</translation>
     </message>
 </context>
 <context>

@@ -14,9 +14,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 constexpr int SendIntervalMs = 20;
+// An answer after End's acknowledge (a refusal, say) still fails the transfer: success is
+// told this long after it.
+constexpr int SettleMs = 250;
 const char* const PathKey = "FirmwareFilePath";
 
 QSettings* firmwareSettings(QObject* parent)
@@ -52,6 +56,13 @@ firmware_update_dialog::firmware_update_dialog(MessageModel* model, bool* autoCo
     *m_autoConnectFlag = true;
     m_fileSize = 0;
     m_firmwareFile = new QFile(this);
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(SettleMs);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] {
+        if (transferAcknowledged())
+            completeTransfer();
+    });
 
     m_busyBox = new QMessageBox(QMessageBox::Question, tr("提示"), tr("正在更新固件,请等待!"),
                                 QMessageBox::NoButton, this);
@@ -232,35 +243,35 @@ bool firmware_update_dialog::stopMainLink()
            !m_model->m_sendingThread->isRunning() && m_model->m_usbThread->linkState() == 1;
 }
 
+// The whole transfer is queued at once, so the bar counts against all of it from the first
+// answer on.
 bool firmware_update_dialog::queueImage(const QList<QByteArray>& chunks, bool dspImage)
 {
     const UpdateBlocks& blocks = dspImage ? DspBlocks : ControllerBlocks;
-    m_expectedFrames = chunks.size() + 3;
+    QList<FirmwareMessageModel::BlockWrite> writes{{blocks.begin1, {}}, {blocks.begin2, {}}};
+    qint64 dataBytes = 0;
+    for (const QByteArray& chunk : chunks) {
+        writes.append({blocks.data, chunk});
+        dataBytes += chunk.size();
+    }
+    writes.append({blocks.end, {}});
+    m_expectedFrames = writes.size();
     m_queuedFrames = 0;
     m_queuedDataBytes = 0;
-    auto queue = [this](ChannelId block, const QByteArray& payload) {
-        const auto* data = reinterpret_cast<const uint8_t*>(payload.constData());
-        if (!m_firmwareModel->WriteSystemData(block, payload.isEmpty() ? nullptr : data,
-                                              uint16_t(payload.size())))
-            return false;
-        ++m_queuedFrames;
-        return true;
-    };
-    if (!queue(blocks.begin1, {}) || !queue(blocks.begin2, {}))
+    if (!m_firmwareModel->WriteSystemData(writes))
         return false;
-    for (const QByteArray& chunk : chunks) {
-        if (!queue(blocks.data, chunk))
-            return false;
-        m_queuedDataBytes += chunk.size();
-    }
-    return queue(blocks.end, {});
+    m_queuedFrames = writes.size();
+    m_queuedDataBytes = dataBytes;
+    return true;
 }
 
 // Frames leave the firmware link's queue only by their acknowledge: a failed frame halts
-// the link with the frame still at the head, and stopping clears the running flag.
+// the link with the frame still at the head, and stopping clears the running flag. An answer
+// out of step fails it with the queue perhaps empty.
 bool firmware_update_dialog::transferAcknowledged() const
 {
-    return m_updating && m_firmwareModel->isRunning() && m_firmwareModel->m_queue.isEmpty() &&
+    return m_updating && m_firmwareModel->isRunning() &&
+           !m_firmwareModel->m_sendingThread->failed() && m_firmwareModel->m_queue.isEmpty() &&
            m_queuedFrames == m_expectedFrames && m_queuedDataBytes == m_fileSize;
 }
 
@@ -275,12 +286,14 @@ void firmware_update_dialog::sig_TaskProgress(int val)
             ui->progressBar->setValue(percent);
     }
     if (val == 0 && transferAcknowledged())
-        completeTransfer();
+        m_settleTimer->start();
 }
 
 void firmware_update_dialog::completeTransfer()
 {
     m_updating = false;
+    m_settleTimer->stop();
+    ui->progressBar->setValue(100);
     m_firmwareModel->stop();
     *m_autoConnectFlag = true;
     qDebug() << "firmware update acknowledged:" << m_queuedFrames << "frames," << m_fileSize
@@ -293,6 +306,7 @@ void firmware_update_dialog::completeTransfer()
 void firmware_update_dialog::failTransfer(const QString& message)
 {
     m_updating = false;
+    m_settleTimer->stop();
     m_firmwareModel->stop();
     qWarning() << "firmware update failed:" << message;
     showMessage(message);
@@ -311,13 +325,17 @@ void firmware_update_dialog::onTransferFailed(int reason)
     case MessageSendingThread::FrameRefused:
         failTransfer(tr("设备拒绝了固件数据,更新失败!"));
         break;
+    case MessageSendingThread::FrameOutOfStep:
+        failTransfer(tr("设备应答与发送的数据不符,固件更新失败!"));
+        break;
     default:
         failTransfer(tr("固件数据写入失败,更新失败!"));
         break;
     }
 }
 
-// A loss after End's acknowledge is the processor restarting with its new firmware.
+// A loss after End's acknowledge is the processor restarting with its new firmware: no
+// answer can come any more, so success is told at once.
 void firmware_update_dialog::slot_UsbDisconnect()
 {
     qDebug() << " firmware_UsbDisconnect";

@@ -10,6 +10,7 @@ class MessageModel;
 class QCloseEvent;
 class QFile;
 class QMessageBox;
+class QTimer;
 
 namespace Ui {
 class firmware_update_dialog;
@@ -18,7 +19,8 @@ class firmware_update_dialog;
 // Sends a firmware file to the processor over a link of its own and offers the factory
 // reset. The main link is stopped for the transfer; the main window's automatic connection
 // stays off until the firmware link has stopped. Success is reported only when the device
-// acknowledged every frame of the image in order, End last.
+// acknowledged every frame of the image in order, End last, and no answer out of step
+// followed.
 class firmware_update_dialog : public QDialog
 {
     Q_OBJECT
@@ -73,6 +75,7 @@ private:
     qint64 m_fileSize = 0;
     QFile* m_firmwareFile;
     QMessageBox* m_busyBox;
+    QTimer* m_settleTimer;
     int m_expectedFrames = 0;
     int m_queuedFrames = 0;
     qint64 m_queuedDataBytes = 0;

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 #include <cstdint>
@@ -29,6 +30,7 @@ class QMouseEvent;
 class QAction;
 class QButtonGroup;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 class QSlider;
 class QMoveEvent;
@@ -56,6 +58,7 @@ class DeviceNotifier;
 struct output;
 struct System;
 struct LightData;
+struct FrameHeader;
 
 namespace Ui {
 class MainWindow;
@@ -436,6 +439,16 @@ private:
     void ArrangeTabOrder();
     QList<QWidget*> FocusChainWithin(QWidget* area) const;
     void PlaceSidebar();
+
+    // Frames the device did not accept
+public:
+    // Lists the latest of them; created by the first.
+    QMessageBox* m_linkNotice = nullptr;
+
+private:
+    void ConnectLinkNotices();
+    void ShowFrameNotAccepted(const FrameHeader& frame, int reason);
+    QStringList m_linkNoticeLines;
 };
 
 #endif // M_WIDGET_H

@@ -20,6 +20,7 @@ struct hid_device_
 {
     quint64 generation = 0;
     bool nonblocking = false;
+    int calls = 0; // calls on this handle under way
 };
 
 namespace emu {
@@ -30,6 +31,8 @@ const QString DefaultProduct = QStringLiteral("DSP Processor");
 const QString DefaultSerial = QStringLiteral("DSP0001");
 constexpr int ShortReportSize = 32;
 constexpr auto ReportInterval = std::chrono::milliseconds(1);
+constexpr int RefusalAfterAcknowledgeMs = 5;
+const QByteArray GarbageReport(64, '\x5A');
 
 thread_local std::wstring t_lastError;
 
@@ -82,6 +85,23 @@ struct EmulatedProcessor::State
         std::deque<QByteArray> raw;
         int armedIn = 0; // frames until the armed fault
         Fault armed = Fault::Refuse;
+        int armedDelayMs = 0;
+        QList<Request> refusedAlways; // frame type, user id, data type and channel compared
+        bool garbleLong = false;
+    };
+
+    // One call on a handle, from its start to its end, counted on the handle under the lock;
+    // false when another call on the same handle is under way.
+    class HandleCall
+    {
+    public:
+        HandleCall(State& state, hid_device_* device, const char* name);
+        ~HandleCall();
+        explicit operator bool() const { return !m_overlaps; }
+
+    private:
+        hid_device_* m_device = nullptr;
+        bool m_overlaps = false;
     };
 
     mutable std::mutex mutex;
@@ -108,6 +128,8 @@ struct EmulatedProcessor::State
     bool restartPending = false;
     bool pacing = false;
     bool removedReadsEmpty = false;
+    int overlaps = 0;
+    bool overlapFatal = true;
     Clock::time_point lastWrite;
     Clock::time_point lastReady;
 
@@ -124,6 +146,8 @@ struct EmulatedProcessor::State
             qWarning() << "emulated processor: no such record, or not" << bytes.size() << "bytes";
     }
     void detach();
+    void overlap(const char* name);
+    bool refusedAlways(const Request& request) const;
     void collect(const QByteArray& report);
     void handleFrame(const QByteArray& frame);
     bool takeFirmware(const QByteArray& frame);
@@ -142,6 +166,43 @@ void EmulatedProcessor::State::detach()
     delivering = 0;
     injected.clear();
     changed.notify_all();
+}
+
+EmulatedProcessor::State::HandleCall::HandleCall(State& state, hid_device_* device,
+                                                 const char* name)
+{
+    if (!device || !state.handles.count(device))
+        return; // a dead handle: the call fails on its own
+    if (device->calls > 0) {
+        m_overlaps = true;
+        state.overlap(name);
+        return;
+    }
+    m_device = device;
+    ++m_device->calls;
+}
+
+EmulatedProcessor::State::HandleCall::~HandleCall()
+{
+    if (m_device)
+        --m_device->calls;
+}
+
+void EmulatedProcessor::State::overlap(const char* name)
+{
+    ++overlaps;
+    qCritical() << "emulated processor:" << name << "overlaps another call on the same handle";
+    if (overlapFatal)
+        qFatal("emulated processor: calls on one HID handle overlapped");
+}
+
+bool EmulatedProcessor::State::refusedAlways(const Request& r) const
+{
+    for (const Request& m : faults.refusedAlways)
+        if (m.frameType == r.frameType && m.userId == r.userId && m.dataType == r.dataType &&
+            m.channel == r.channel)
+            return true;
+    return false;
 }
 
 void EmulatedProcessor::State::collect(const QByteArray& report)
@@ -179,11 +240,16 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
     }
     if (takeFirmware(frame))
         return;
+    Request request;
+    F::parse(frame, &request);
     const bool drop = takeOne(faults.drop) || (armedNow && faults.armed == Fault::DropAnswer);
-    const bool error = takeOne(faults.error) || (armedNow && faults.armed == Fault::Refuse);
+    const bool error = takeOne(faults.error) || (armedNow && faults.armed == Fault::Refuse) ||
+                       refusedAlways(request);
     const bool corrupt = takeOne(faults.corrupt);
     const bool shortFirst = takeOne(faults.shortReport);
-    const int delayMs = takeOne(faults.delay) ? faults.delayMs : 0;
+    int delayMs = takeOne(faults.delay) ? faults.delayMs : 0;
+    if (armedNow && faults.armed == Fault::AnswerLate)
+        delayMs = faults.armedDelayMs;
     QByteArray answer = error ? ProcessorMemory::refusal(frame) : memory.answer(frame);
     if (!faults.raw.empty()) {
         answer = faults.raw.front();
@@ -211,6 +277,10 @@ bool EmulatedProcessor::State::takeFirmware(const QByteArray& frame)
         return true;
     case FirmwareReceiver::Detach:
         detach();
+        return true;
+    case FirmwareReceiver::AcknowledgeThenRefuse:
+        queueAnswer(F::answer(F::Correct, request), 0, false);
+        queueAnswer(ProcessorMemory::refusal(frame), RefusalAfterAcknowledgeMs, false);
         return true;
     case FirmwareReceiver::Ended: {
         int delayMs = 0;
@@ -246,6 +316,8 @@ void EmulatedProcessor::State::queueAnswer(const QByteArray& frame, int delayMs,
     QList<QByteArray> reports = F::toReports(frame);
     if (shortFirst)
         reports.first().truncate(ShortReportSize);
+    if (faults.garbleLong && reports.size() > 1)
+        reports.insert(1, GarbageReport);
     const Clock::time_point base = Clock::now() + std::chrono::milliseconds(delayMs);
     // A delayed answer is paced on its own, so the answers behind it keep their times.
     Clock::time_point previous = delayMs > 0 ? base - ReportInterval : lastReady;
@@ -329,6 +401,8 @@ void EmulatedProcessor::reset()
     d->restartPending = false;
     d->pacing = false;
     d->removedReadsEmpty = false;
+    d->overlaps = 0;
+    d->overlapFatal = true;
 }
 
 void EmulatedProcessor::attach()
@@ -547,11 +621,42 @@ void EmulatedProcessor::failWritesNext(int n)
     d->faults.failWrites = n;
 }
 
-void EmulatedProcessor::armFault(Fault fault, int k)
+void EmulatedProcessor::armFault(Fault fault, int k, int delayMs)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.armed = fault;
     d->faults.armedIn = std::max(k, 0);
+    d->faults.armedDelayMs = delayMs;
+}
+
+void EmulatedProcessor::refuseAlways(uint8_t frameType, uint8_t userId, uint8_t dataType,
+                                     uint8_t channel)
+{
+    Request match;
+    match.frameType = frameType;
+    match.userId = userId;
+    match.dataType = dataType;
+    match.channel = channel;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.refusedAlways.append(match);
+}
+
+void EmulatedProcessor::garbleLongAnswers(bool garble)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.garbleLong = garble;
+}
+
+int EmulatedProcessor::overlappingCalls() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->overlaps;
+}
+
+void EmulatedProcessor::setOverlapFatal(bool fatal)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->overlapFatal = fatal;
 }
 
 void EmulatedProcessor::removeAfterFrames(int n)
@@ -621,17 +726,27 @@ hid_device_* EmulatedProcessor::openDevice(unsigned short vendorId, unsigned sho
     return device;
 }
 
+// A handle closed under a running call on it stays open: with hidraw that is a double free.
 void EmulatedProcessor::closeDevice(hid_device_* device)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (d->handles.erase(device))
-        delete device;
+    if (!d->handles.count(device))
+        return;
+    if (device->calls > 0) {
+        d->overlap("hid_close");
+        return;
+    }
+    d->handles.erase(device);
+    delete device;
     d->changed.notify_all();
 }
 
 int EmulatedProcessor::setNonblocking(hid_device_* device, bool nonblocking)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
+    const State::HandleCall call(*d, device, "hid_set_nonblocking");
+    if (!call)
+        return fail(L"overlapping call on the handle");
     if (!d->live(device))
         return fail(L"device not connected");
     device->nonblocking = nonblocking;
@@ -643,6 +758,9 @@ int EmulatedProcessor::writeReport(hid_device_* device, const unsigned char* dat
     if (!data || length == 0)
         return fail(L"nothing to write");
     std::unique_lock<std::mutex> lock(d->mutex);
+    const State::HandleCall call(*d, device, "hid_write");
+    if (!call)
+        return fail(L"overlapping call on the handle");
     if (d->pacing) {
         const Clock::time_point slot = std::max(Clock::now(), d->lastWrite + ReportInterval);
         d->lastWrite = slot;
@@ -683,6 +801,9 @@ int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size
     if (!data)
         return fail(L"no buffer");
     std::unique_lock<std::mutex> lock(d->mutex);
+    const State::HandleCall call(*d, device, "hid_read");
+    if (!call)
+        return fail(L"overlapping call on the handle");
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const bool live = d->live(device);
@@ -714,6 +835,9 @@ int EmulatedProcessor::readReport(hid_device_* device, unsigned char* data, size
 int EmulatedProcessor::productString(hid_device_* device, wchar_t* text, size_t maxLength)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
+    const State::HandleCall call(*d, device, "hid_get_product_string");
+    if (!call)
+        return fail(L"overlapping call on the handle");
     if (!d->live(device))
         return fail(L"device not connected");
     return copyString(d->product, text, maxLength);
@@ -722,6 +846,9 @@ int EmulatedProcessor::productString(hid_device_* device, wchar_t* text, size_t 
 int EmulatedProcessor::serialNumber(hid_device_* device, wchar_t* text, size_t maxLength)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
+    const State::HandleCall call(*d, device, "hid_get_serial_number_string");
+    if (!call)
+        return fail(L"overlapping call on the handle");
     if (!d->live(device))
         return fail(L"device not connected");
     return copyString(d->serial, text, maxLength);

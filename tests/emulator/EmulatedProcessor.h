@@ -14,7 +14,9 @@ struct hid_device_; // the handle type of the HID library
 
 // A stand-in for the processor behind the hid_* functions. It answers every complete
 // request frame with one frame, built by its own code. One instance per process; every
-// call is thread-safe (the link threads and the test thread use it at once).
+// call is thread-safe (the link threads and the test thread use it at once), but calls on
+// one handle must not overlap, as the HID library's hidraw back end needs: one that would is
+// failed, and unless told otherwise the process stops with a message.
 namespace emu {
 
 struct MusicFile
@@ -97,6 +99,11 @@ public:
     // Waits until at least n frames were received since the last clearLog.
     bool waitForFrames(int n, int timeoutMs) const;
 
+    // Overlapping calls on one handle seen since the last reset; with fatal (the default)
+    // the first one stops the process.
+    int overlappingCalls() const;
+    void setOverlapFatal(bool fatal);
+
     // Faults, each for the next n frames that would be answered.
     void answerErrorNext(int n);  // ErrorResponse
     void corruptCheckNext(int n); // answer with a wrong check byte
@@ -106,19 +113,26 @@ public:
     void shortReportNext(int n); // the answer's first report comes as a short read (< 64)
     void answerWith(const QByteArray& rawFrame); // next answer is these bytes instead
     void failWritesNext(int n);                  // hid_write returns -1 for the next n reports
+    // Every request of this frame type, user id, data type and channel or block is refused,
+    // for ever (until reset).
+    void refuseAlways(uint8_t frameType, uint8_t userId, uint8_t dataType, uint8_t channel);
+    // Every answer of more than one report gets a report of garbage after its first one.
+    void garbleLongAnswers(bool garble);
     void removeAfterFrames(int n); // detach once n more frames were received (n <= 0: never)
     // How reads of a handle of a removed device end: with an error (the default, as hidraw
     // does) or empty after their time-out, so that only asking the device finds it gone.
     void setRemovedReadsEmpty(bool empty);
     // One fault at the k-th frame received from now (k >= 1), whatever frame it is, to cut
-    // a batch anywhere: refused, its answer dropped, or the device removed before answering.
+    // a batch anywhere: refused, its answer dropped, the device removed before answering,
+    // or its answer delayMs late (answers behind it are not held up).
     enum class Fault
     {
         Refuse,
         DropAnswer,
         Remove,
+        AnswerLate,
     };
-    void armFault(Fault fault, int k);
+    void armFault(Fault fault, int k, int delayMs = 0);
     // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked
     // (a shorter one comes as a short read).
     void injectReport(const QByteArray& report);

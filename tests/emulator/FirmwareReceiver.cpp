@@ -40,6 +40,7 @@ bool FirmwareReceiver::fitsTransfer(uint8_t step, uint8_t kind) const
 }
 
 // A refused frame, or one that meets a detach, is not taken; a dropped answer's frame is.
+// A frame acknowledged and then refused is not taken either.
 FirmwareReceiver::Verdict FirmwareReceiver::receive(const Request& request)
 {
     if (!isFirmwareWrite(request))
@@ -53,7 +54,7 @@ FirmwareReceiver::Verdict FirmwareReceiver::receive(const Request& request)
     }
     const int index = opens ? 1 : transfers.last().frames + 1;
     const Verdict verdict = faultFor(index, step == End);
-    if (verdict == Refuse || verdict == Detach)
+    if (verdict == Refuse || verdict == Detach || verdict == AcknowledgeThenRefuse)
         return verdict;
     if (opens)
         transfers.append(FirmwareTransfer{kind, 0, false, false, QByteArray()});
@@ -78,7 +79,9 @@ FirmwareReceiver::Verdict FirmwareReceiver::faultFor(int index, bool isEnd)
             m_faults.removeAt(i);
             return Detach;
         }
-        const Verdict verdict = f.action == FirmwareFault::Refuse ? Refuse : DropAnswer;
+        const Verdict verdict = f.action == FirmwareFault::Refuse       ? Refuse
+                                : f.action == FirmwareFault::DropAnswer ? DropAnswer
+                                                                        : AcknowledgeThenRefuse;
         if (--f.times <= 0)
             m_faults.removeAt(i);
         return verdict;

@@ -28,12 +28,13 @@ struct FirmwareFault
     {
         Refuse,
         DropAnswer,
-        Detach
+        Detach,
+        AcknowledgeThenRefuse // acknowledged and refused 5 ms later; not taken
     };
     static constexpr int AtEnd = 0; // `frame` value that names the End frame, wherever it falls
     int frame = 1;
     Action action = Refuse;
-    int times = 1; // refusals or dropped answers
+    int times = 1; // refusals, dropped answers or acknowledged refusals
 };
 
 class FirmwareReceiver
@@ -46,7 +47,8 @@ public:
         Ended,
         Refuse,
         DropAnswer,
-        Detach
+        Detach,
+        AcknowledgeThenRefuse
     };
 
     static bool isFirmwareWrite(const Request& request);

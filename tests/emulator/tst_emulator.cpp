@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <hidapi.h>
+#include <mutex>
 #include <thread>
 
 using emu::EmulatedProcessor;
@@ -166,13 +167,16 @@ private slots:
     void removalAfterFrames();
     void armedFault_data();
     void armedFault();
+    void refusedForEver();
+    void garbledLongAnswers();
     void injectedReport();
     void pacing();
 
     void handlesDieWithDetach();
     void blockingReadWakesOnDetach();
     void removedDeviceThatReadsEmpty();
-    void concurrentReaderAndWriter();
+    void readerAndWriterTakingTurns();
+    void overlappingCallsFail();
 };
 
 void tst_emulator::init()
@@ -517,15 +521,17 @@ void tst_emulator::firmwareTransfers()
     QCOMPARE(taken.last().image, lastImage);
 }
 
-// A refused frame is not taken, a dropped answer's frame is, a detach takes nothing; the
-// restart after End comes once End's answer was read.
+// A refused frame is not taken, a dropped answer's frame is, one acknowledged and then
+// refused is not, a detach takes nothing; the restart after End comes once End's answer was
+// read.
 void tst_emulator::firmwareFaults()
 {
     using F = emu::FirmwareFault;
     device().addFirmwareFault({3, F::Refuse, 1});
     device().addFirmwareFault({4, F::DropAnswer, 1});
+    device().addFirmwareFault({5, F::AcknowledgeThenRefuse, 1});
     device().restartAfterFirmwareEnd(100);
-    const QByteArray a = pattern(48, 1), b = pattern(48, 2);
+    const QByteArray a = pattern(48, 1), b = pattern(48, 2), c5 = pattern(48, 3);
     Client c;
     auto write = [&c](int block, const QByteArray& payload = {}) {
         return c.exchange(request(WriteRequest, 0, SystemData, block, 0, payload)).frameType;
@@ -535,6 +541,8 @@ void tst_emulator::firmwareFaults()
     QCOMPARE(write(0xE2, a), int(ErrorResponse));
     QCOMPARE(write(0xE2, a), int(CorrectResponse));
     QCOMPARE(write(0xE2, b), -1); // taken, answer dropped
+    QCOMPARE(write(0xE2, c5), int(CorrectResponse));
+    QCOMPARE(parse(c.receiveFrame()).frameType, int(ErrorResponse)); // and not taken
     QCOMPARE(write(0xE3), int(CorrectResponse));
     QCOMPARE(device().firmwareTransfers().first().image, a + b);
     QVERIFY(!device().attached());
@@ -744,6 +752,7 @@ void tst_emulator::armedFault_data()
     QTest::newRow("refusal at the 3rd") << int(EmulatedProcessor::Fault::Refuse) << 3;
     QTest::newRow("dropped answer at the 2nd") << int(EmulatedProcessor::Fault::DropAnswer) << 2;
     QTest::newRow("removal at the 3rd") << int(EmulatedProcessor::Fault::Remove) << 3;
+    QTest::newRow("late answer at the 2nd") << int(EmulatedProcessor::Fault::AnswerLate) << 2;
 }
 
 // Frames before the k-th are answered, the k-th meets the fault, the ones after are answered.
@@ -753,7 +762,7 @@ void tst_emulator::armedFault()
     QFETCH(int, k);
     Client c;
     const QByteArray read = request(ReadRequest, 0, SystemData, VersionBlock, 0);
-    device().armFault(EmulatedProcessor::Fault(fault), k);
+    device().armFault(EmulatedProcessor::Fault(fault), k, 300);
     for (int i = 1; i < k; ++i)
         QCOMPARE(c.exchange(read).frameType, int(DataResponse));
     QVERIFY(c.send(read));
@@ -762,12 +771,44 @@ void tst_emulator::armedFault()
         QVERIFY(!device().attached());
         return;
     }
-    if (armed == EmulatedProcessor::Fault::Refuse)
+    if (armed == EmulatedProcessor::Fault::Refuse) {
         QCOMPARE(parse(c.receiveFrame()).frameType, int(ErrorResponse));
-    else
+    } else {
         QVERIFY(c.readReport(100).isEmpty());
+        if (armed == EmulatedProcessor::Fault::AnswerLate)
+            QCOMPARE(parse(c.receiveFrame()).frameType, int(DataResponse));
+    }
     QCOMPARE(c.exchange(read).frameType, int(DataResponse));
     QCOMPARE(c.exchange(read).frameType, int(DataResponse));
+}
+
+// One request refused every time it comes, whatever else is answered.
+void tst_emulator::refusedForEver()
+{
+    Client c;
+    device().refuseAlways(ReadRequest, 6, SystemData, UserGroupNameBlock);
+    const QByteArray refused = request(ReadRequest, 6, SystemData, UserGroupNameBlock, 0);
+    const QByteArray other = request(ReadRequest, 5, SystemData, UserGroupNameBlock, 0);
+    for (int i = 0; i < 5; ++i) {
+        verifyAnswer(c.exchange(refused), ErrorResponse, refused);
+        verifyAnswer(c.exchange(other), DataResponse, other);
+    }
+}
+
+// An answer of several reports gets a report of garbage after its first; one of a single
+// report comes as it is.
+void tst_emulator::garbledLongAnswers()
+{
+    Client c;
+    device().garbleLongAnswers(true);
+    QVERIFY(c.send(request(ReadRequest, 0, InputData, 3, WholeRecord)));
+    QList<QByteArray> reports;
+    for (QByteArray r = c.readReport(); !r.isEmpty(); r = c.readReport(100))
+        reports << r;
+    QCOMPARE(reports.size(), 3);
+    QVERIFY(reports.at(0).startsWith(hex("a2a2a2a3")));
+    QCOMPARE(reports.at(1), QByteArray(64, '\x5A'));
+    QVERIFY(c.exchange(request(ReadRequest, 0, SystemData, VersionBlock, 0)).checkOk);
 }
 
 void tst_emulator::injectedReport()
@@ -860,11 +901,14 @@ void tst_emulator::removedDeviceThatReadsEmpty()
     QCOMPARE(c.writeReport(request(ReadRequest, 0, SystemData, VersionBlock, 0)), -1);
 }
 
-void tst_emulator::concurrentReaderAndWriter()
+// A reader thread and a writer thread on one handle, their calls kept apart as the link
+// keeps them: every request is answered, and no call overlapped another.
+void tst_emulator::readerAndWriterTakingTurns()
 {
     Client c;
     QVERIFY(hid_set_nonblocking(c.dev, 1) == 0);
     constexpr int Requests = 200;
+    std::mutex turns;
     std::atomic<int> answers{0};
     std::atomic<bool> failed{false};
     std::thread reader([&] {
@@ -872,7 +916,9 @@ void tst_emulator::concurrentReaderAndWriter()
         QElapsedTimer clock;
         clock.start();
         while (answers < Requests && clock.elapsed() < 10000) {
+            std::unique_lock<std::mutex> lock(turns);
             const int n = hid_read(c.dev, buffer, sizeof buffer);
+            lock.unlock();
             if (n < 0)
                 failed = true;
             answers += n == 64 && buffer[4] == CorrectResponse;
@@ -880,13 +926,46 @@ void tst_emulator::concurrentReaderAndWriter()
     });
     for (int i = 0; i < Requests; ++i) {
         const QByteArray payload = pattern(8, i);
+        std::unique_lock<std::mutex> lock(turns);
         c.send(request(WriteRequest, 0, SystemData, SystemData4Block, 0, payload));
+        lock.unlock();
         QCOMPARE(device().systemImage().mid(40, 8), payload);
     }
     reader.join();
     QVERIFY(!failed);
     QCOMPARE(answers.load(), Requests);
     QCOMPARE(device().receivedFrames().size(), Requests);
+    QCOMPARE(device().overlappingCalls(), 0);
+}
+
+// While a read waits on a handle, a write, a string query or a close of that handle fails
+// and is counted; the handle stays usable.
+void tst_emulator::overlappingCallsFail()
+{
+    device().setOverlapFatal(false);
+    Client c;
+    std::atomic<int> result{1};
+    std::thread reader([&] {
+        unsigned char buffer[64];
+        result = hid_read(c.dev, buffer, sizeof buffer); // waits without end
+    });
+    const QByteArray noFrame(64, '\0'); // no header: nothing to answer
+    QElapsedTimer clock;
+    clock.start();
+    while (c.writeReport(noFrame) != -1 && clock.elapsed() < 5000)
+        QThread::msleep(1);
+    QCOMPARE(device().overlappingCalls(), 1);
+    QCOMPARE(QString::fromWCharArray(hid_error(c.dev)),
+             QStringLiteral("overlapping call on the handle"));
+    wchar_t text[64];
+    QCOMPARE(hid_get_serial_number_string(c.dev, text, 64), -1);
+    hid_close(c.dev); // refused: the handle stays open
+    QCOMPARE(device().overlappingCalls(), 3);
+    device().injectReport(QByteArray(64, '\x11'));
+    reader.join();
+    QCOMPARE(result.load(), 64);
+    QCOMPARE(c.exchange(request(ReadRequest, 0, SystemData, VersionBlock, 0)).frameType,
+             int(DataResponse));
 }
 
 QTEST_GUILESS_MAIN(tst_emulator)

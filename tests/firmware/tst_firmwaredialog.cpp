@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,7 @@ const QString OpenFailed = QStringLiteral("文件打开失败,请检查路径是
 const QString ConnectFailed = QStringLiteral("设备连接失败!");
 const QString TimedOut = QStringLiteral("更新超时请重试!");
 const QString Refused = QStringLiteral("设备拒绝了固件数据,更新失败!");
+const QString OutOfStep = QStringLiteral("设备应答与发送的数据不符,固件更新失败!");
 const QString Lost = QStringLiteral("设备连接已断开,固件更新失败!");
 const QString Unidentified = QStringLiteral("设备未通过识别");
 const QString ResetQuestion = QStringLiteral("是否恢复出厂设置?");
@@ -135,6 +137,7 @@ public:
         QString text;
         bool autoConnect;
         bool firmwareStopped;
+        int bar; // the progress bar when the box opened; -1 unknown
     };
 
     Responder()
@@ -178,7 +181,7 @@ private:
     }
     void answer(QMessageBox* box)
     {
-        seen.append(probe ? probe(box->text()) : Seen{box->text(), false, false});
+        seen.append(probe ? probe(box->text()) : Seen{box->text(), false, false, -1});
         const QString wanted = box->buttons().size() > 1 ? answerToQuestion : QString();
         for (QAbstractButton* b : box->buttons()) {
             if (wanted.isEmpty() || b->text() == wanted) {
@@ -251,7 +254,9 @@ void tst_firmwaredialog::init()
     m_responder = std::make_unique<Responder>();
     m_responder->probe = [this](const QString& text) {
         FirmwareMessageModel* link = firmwareLink();
-        return Responder::Seen{text, m_window->m_autoConnect, !link || link->threadsStopped()};
+        auto* bar = m_dialog ? m_dialog->findChild<QProgressBar*>("progressBar") : nullptr;
+        return Responder::Seen{text, m_window->m_autoConnect, !link || link->threadsStopped(),
+                               bar ? bar->value() : -1};
     };
 }
 
@@ -352,10 +357,9 @@ void tst_firmwaredialog::filesSentWhole()
     QVERIFY(transfers.first().ended);
     QCOMPARE(transfers.first().image, bytes);
     QVERIFY(device().strayFirmwareFrames().isEmpty());
-    // total = size / 48; the bar moves only once the opening frames are answered.
-    const QList<int> expectedBar = size < 48   ? QList<int>{}
-                                   : size < 96 ? QList<int>{100}
-                                               : QList<int>{50, 100};
+    // total = size / 48; the bar moves only once the opening frames are answered, and shows
+    // 100 with the success message even when total is 0.
+    const QList<int> expectedBar = size < 96 ? QList<int>{100} : QList<int>{50, 100};
     QCOMPARE(bar, expectedBar);
     QVERIFY(m_responder->seen.first().firmwareStopped);
     QVERIFY(m_window->m_autoConnect);
@@ -413,6 +417,10 @@ void tst_firmwaredialog::faults_data()
     QTest::newRow("chunk refused beyond the bound") << 5 << int(F::Refuse) << bound + 1 << Refused;
     QTest::newRow("End refused") << int(F::AtEnd) << int(F::Refuse) << 100 << Refused;
     QTest::newRow("answer dropped") << 5 << int(F::DropAnswer) << 1 << TimedOut;
+    QTest::newRow("chunk acknowledged, then refused")
+        << 12 << int(F::AcknowledgeThenRefuse) << 1 << OutOfStep;
+    QTest::newRow("End acknowledged, then refused")
+        << int(F::AtEnd) << int(F::AcknowledgeThenRefuse) << 1 << OutOfStep;
 }
 
 void tst_firmwaredialog::faults()
@@ -532,6 +540,9 @@ void tst_firmwaredialog::endingRefusedWhileUpdating()
     const QByteArray bytes = image(48 * 100);
     openDialog();
     m_dialog->show();
+    QList<int> bar;
+    connect(m_dialog->findChild<QProgressBar*>("progressBar"), &QProgressBar::valueChanged, this,
+            [&bar](int v) { bar << v; });
     update(writeFile("image.dsp", bytes));
     QVERIFY(m_dialog->updating());
     QTest::keyClick(m_dialog, Qt::Key_Escape);
@@ -547,6 +558,9 @@ void tst_firmwaredialog::endingRefusedWhileUpdating()
     QCOMPARE(device().firmwareTransfers().size(), 1);
     QCOMPARE(device().firmwareTransfers().first().image, bytes);
     QVERIFY(!device().factoryResetReceived());
+    // Counted against the whole transfer from the first answer: it only goes up.
+    QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+    QCOMPARE(bar.last(), 100);
 
     QPointer<FirmwareMessageModel> link = firmwareLink();
     QVERIFY(link->threadsStopped());
@@ -587,6 +601,7 @@ void tst_firmwaredialog::restartAfterEndThenReadOut()
     update(writeFile("image.dsp", bytes));
     QTRY_VERIFY_WITH_TIMEOUT(m_responder->saw(Done), 5000);
     QCOMPARE(m_responder->texts(), QStringList{Done});
+    QCOMPARE(m_responder->seen.first().bar, 100);
     QTRY_VERIFY_WITH_TIMEOUT(device().attached(), 5000);
     const int before = device().receivedFrames().size();
     QSignalSpy connected(m_window->m_model, &MessageModel::sig_UsbConnect);

@@ -21,18 +21,15 @@ QByteArray image(int n)
     return bytes;
 }
 
-// Queues Begin1, Begin2, the 48-byte chunks and End of a controller image.
+// Queues Begin1, Begin2, the 48-byte chunks and End of a controller image, all at once.
 bool queueTransfer(FirmwareMessageModel& link, const QByteArray& bytes)
 {
-    bool ok = link.WriteSystemData(ContrUpdateBegin1Block, nullptr, 0) &&
-              link.WriteSystemData(ContrUpdateBegin2Block, nullptr, 0);
-    for (int at = 0; ok && at < bytes.size(); at += 48) {
-        const QByteArray chunk = bytes.mid(at, 48);
-        ok = link.WriteSystemData(ContrUpdateDataBlock,
-                                  reinterpret_cast<const uint8_t*>(chunk.constData()),
-                                  uint16_t(chunk.size()));
-    }
-    return ok && link.WriteSystemData(ContrUpdateEndBlock, nullptr, 0);
+    QList<FirmwareMessageModel::BlockWrite> writes{{ContrUpdateBegin1Block, {}},
+                                                   {ContrUpdateBegin2Block, {}}};
+    for (int at = 0; at < bytes.size(); at += 48)
+        writes.append({ContrUpdateDataBlock, bytes.mid(at, 48)});
+    writes.append({ContrUpdateEndBlock, {}});
+    return link.WriteSystemData(writes);
 }
 
 // A data answer (identification text "ABC"), as one 64-byte report.
@@ -98,6 +95,8 @@ private slots:
         QCOMPARE(transfers.first().frames, transferFrames(bytes.size()));
         QVERIFY(device().strayFirmwareFrames().isEmpty());
         QCOMPARE(progress.size(), transferFrames(bytes.size()));
+        // The first answer already finds the whole transfer queued.
+        QCOMPARE(progress.first().at(0).toInt(), transferFrames(bytes.size()) - 1);
     }
 
     // Refusals up to the bound are written again; one more fails the transfer with the
@@ -150,6 +149,32 @@ private slots:
         QCOMPARE(failed.first().at(0).toInt(), int(MessageSendingThread::FrameUnanswered));
         QCOMPARE(device().receivedFrames().size(), 5);
         QVERIFY(link.threadsStopped());
+    }
+
+    // A chunk or End acknowledged and refused 5 ms later: the refusal fits no frame in
+    // flight, so link and device are out of step and the transfer fails.
+    void acknowledgedThenRefused_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::newRow("chunk 10") << 12;
+        QTest::newRow("End") << int(emu::FirmwareFault::AtEnd);
+    }
+
+    void acknowledgedThenRefused()
+    {
+        QFETCH(int, frame);
+        device().addFirmwareFault({frame, emu::FirmwareFault::AcknowledgeThenRefuse, 1});
+        FirmwareMessageModel link(20);
+        QSignalSpy failed(&link, &FirmwareMessageModel::sig_TransferFailed);
+        QVERIFY(link.start());
+        QVERIFY(queueTransfer(link, image(720)));
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.first().at(0).toInt(), int(MessageSendingThread::FrameOutOfStep));
+        QVERIFY(!link.isRunning());
+        QVERIFY(link.threadsStopped());
+        QVERIFY(!device().firmwareTransfers().first().ended);
+        QCOMPARE(device().receivedFrames().size(),
+                 frame == emu::FirmwareFault::AtEnd ? transferFrames(720) : frame);
     }
 
     // A failed write ends the transfer at once.

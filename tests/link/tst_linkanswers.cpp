@@ -31,7 +31,8 @@ QByteArray payload(int size)
 }
 } // namespace
 
-// Stands for a model: the response signals, and what the model took before a correct one.
+// Stands for a model and its sending thread, which takes every answer: the response
+// signals, and what the model took before a correct one.
 class FakeModel : public QObject
 {
     Q_OBJECT
@@ -40,12 +41,21 @@ public:
 
     void feed(const QByteArray& report, int link)
     {
-        m_answers.respond(this, m_answers.addReport(report, link),
-                          [this](LinkAnswers::Answer& answer) {
+        m_answers.respond(this, this, m_answers.addReport(report, link),
+                          [this](LinkAnswers::Answer& answer, const Message&) {
                               taken << answer.payload;
                               takenBeforeCorrect << corrects;
                           });
     }
+
+    bool takeAnswer(const FrameHeader&, bool refused,
+                    const MessageSendingThread::Take& take = nullptr)
+    {
+        if (take && !refused)
+            take(Message());
+        return true;
+    }
+    void takeCorruptAnswer() {}
 
     LinkAnswers m_answers;
     QList<int> errors;

@@ -1,5 +1,6 @@
 // The link against a device that misbehaves as real ones do: stalls of the GUI thread,
-// late and unasked answers, unplugging and failed writes.
+// late and unasked answers, frames refused or unanswered for good, garbled answers,
+// unplugging and failed writes.
 #include "FrameBuilder.h"
 #include "FrameReassembler.h"
 #include "LinkFixture.h"
@@ -67,6 +68,14 @@ std::set<int> storedFileIds(const QJsonObject& list)
 QByteArray report(const QByteArray& frameStart)
 {
     return frameStart + QByteArray(64 - frameStart.size(), '\0');
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((seed + 3 * i) % 253 + 1);
+    return bytes;
 }
 } // namespace
 
@@ -168,6 +177,124 @@ private slots:
         }
         QCOMPARE(device().outputRecord(0).left(248),
                  QByteArray(reinterpret_cast<const char*>(rec), 248));
+    }
+
+    // A frame the device refuses every time, or never answers, is written up to its bound
+    // and then dropped with a signal; the five edits queued behind it reach the device and
+    // the link stays up.
+    void frameGivenUp_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused every time") << true;
+        QTest::newRow("never answered") << false;
+    }
+
+    void frameGivenUp()
+    {
+        QFETCH(bool, refused);
+        MessageModel model("DSP-ZQV-12-V1.0.");
+        quietPolls(model);
+        QVERIFY(connectModel(model));
+        QTRY_VERIFY(model.m_queue.isEmpty());
+        device().clearLog();
+        const MessageSendingThread& sending = *model.m_sendingThread;
+        if (refused)
+            device().refuseAlways(WriteRequest, 0, SystemData, SystemData4Block);
+        else
+            device().dropAnswerNext(sending.m_maxUnanswered);
+        QSignalSpy notAccepted(&model, &MessageModel::sig_FrameNotAccepted);
+        model.m_systemData.Noise = 3;
+        model.WriteSystemData4();
+        for (int ch = 0; ch < 5; ++ch) {
+            model.m_outputs[uint8_t(ch)]->gain = uint16_t(100 + ch);
+            model.WriteOutputData2(uint8_t(ch), false);
+        }
+        QVERIFY(notAccepted.wait(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(model.m_queue.isEmpty(), 5000);
+        QCOMPARE(framesOf(WriteRequest, SystemData, SystemData4Block),
+                 refused ? sending.m_maxRefusals + 1 : int(sending.m_maxUnanswered));
+        for (int ch = 0; ch < 5; ++ch)
+            QCOMPARE(
+                device().outputRecord(ch).mid(248, 8),
+                QByteArray(reinterpret_cast<const char*>(model.m_outputs[uint8_t(ch)]) + 248, 8));
+        QCOMPARE(notAccepted.size(), 1);
+        const auto frame = notAccepted.first().at(0).value<FrameHeader>();
+        QCOMPARE(frame.frameType, uint8_t(WriteRequest));
+        QCOMPARE(frame.dataType, uint8_t(SystemData));
+        QCOMPARE(frame.channelId, uint8_t(SystemData4Block));
+        QCOMPARE(notAccepted.first().at(1).toInt(),
+                 int(refused ? MessageSendingThread::FrameRefused
+                             : MessageSendingThread::FrameUnanswered));
+        QVERIFY(model.m_running);
+    }
+
+    // Garbage inside every answer of more than one report (the output and input records):
+    // each such read fails its check every time and is given up at its bound, and the
+    // read-out still ends with the short answers stored.
+    void garbageInEveryLongAnswer()
+    {
+        MessageModel model("DSP-ZQV-12-V1.0.");
+        quietPolls(model);
+        QVERIFY(connectModel(model));
+        QTRY_VERIFY(model.m_queue.isEmpty());
+        device().clearLog();
+        device().garbleLongAnswers(true);
+        QSignalSpy notAccepted(&model, &MessageModel::sig_FrameNotAccepted);
+        QSignalSpy block5(&model, &MessageModel::sig_SystemData5ValueChange);
+        queueReadOut(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model.m_queue.isEmpty(), 30000);
+        const int writes = model.m_sendingThread->m_maxRefusals + 1;
+        for (int ch = 0; ch < 12; ++ch) {
+            QCOMPARE(framesOf(ReadRequest, OutputData, uint8_t(ch)), writes);
+            QCOMPARE(framesOf(ReadRequest, InputData, uint8_t(ch)), writes);
+        }
+        QCOMPARE(framesOf(ReadRequest, SystemData, UserGroupNameBlock), 6);
+        QTRY_COMPARE(notAccepted.size(), 24); // the last one crosses to this thread
+        QCOMPARE(block5.size(), 1);
+        QVERIFY(model.m_running);
+    }
+
+    // The groups read into the scratch records, as the export of all groups does, and the
+    // live records taken again once the batch is done. The last read's answer comes 3.5 s
+    // late, after the frame was written again and the rewrite's answer finished the batch:
+    // it fits no frame in flight and is dropped. The live records stay the device's, and no
+    // group record reaches the live records' signal.
+    void lateGroupAnswerDuringExport()
+    {
+        for (int ch = 0; ch < 12; ++ch) {
+            device().setOutputRecord(ch, pattern(296, ch));
+            for (int g = 1; g <= 6; ++g)
+                device().setOutputRecord(ch, pattern(296, 16 * g + ch), g);
+        }
+        MessageModel model("DSP-ZQV-12-V1.0.");
+        quietPolls(model);
+        QVERIFY(connectModel(model));
+        for (int ch = 0; ch < 12; ++ch)
+            model.ReadOutputData(ChannelId(ch));
+        QTRY_VERIFY(model.m_queue.isEmpty());
+        QSignalSpy changed(&model, &MessageModel::sig_OutputData1ValueChange);
+        QSignalSpy received(&model, &MessageModel::sig_ReceivedOutPutData);
+        QSignalSpy finished(&model, &MessageModel::sig_BatchFinished);
+        connect(&model, &MessageModel::sig_BatchFinished, &model,
+                [&model] { model.m_storeToMap = true; });
+        const int reportsBefore = device().reportsRead();
+        device().armFault(emu::EmulatedProcessor::Fault::AnswerLate, 72, 3500);
+        model.m_storeToMap = false;
+        model.beginBatch(true);
+        for (int g = 1; g <= 6; ++g)
+            model.ReadUserGroupData(UserId(g), false);
+        model.endBatch();
+        QVERIFY(finished.wait(15000));
+        QVERIFY(finished.first().at(1).toBool());
+        // 73 answers of five reports each: the late one has been read and handled.
+        QTRY_COMPARE_WITH_TIMEOUT(device().reportsRead() - reportsBefore, 73 * 5, 5000);
+        QTest::qWait(100);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(received.size(), 72);
+        for (int ch = 0; ch < 12; ++ch)
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char*>(model.m_outputs.value(uint8_t(ch))), 296),
+                device().outputRecord(ch));
     }
 
     void answerWithoutFrameInFlightIsIgnored()

@@ -2,6 +2,7 @@
 
 #include "FrameBuilder.h"
 #include "LinkAnswers.h"
+#include "LinkLog.h"
 #include "MessageSendingThread.h"
 #include "UsbThread.h"
 
@@ -35,12 +36,12 @@ FirmwareMessageModel::FirmwareMessageModel(int sendIntervalMs, QObject* parent) 
     m_sendingThread->m_sendIntervalMs = sendIntervalMs;
     m_sendingThread->m_haltOnFailure = true;
     m_sendingThread->m_maxRefusals = MaxRefusals;
+    m_sendingThread->m_maxUnanswered = 1;
     // A lost device ends the transfer at once, in the thread that noticed it: nothing of
     // it is written after a reopen.
     connect(
         m_usbThread, &UsbThread::sig_UsbDisconnect, m_sendingThread,
         [this] { m_sendingThread->halt(); }, Qt::DirectConnection);
-    LinkAnswers::connectResponses(this, m_sendingThread);
     connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this,
             &FirmwareMessageModel::sig_TaskProgress);
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
@@ -102,16 +103,38 @@ bool FirmwareMessageModel::WriteSystemData(ChannelId block, const uint8_t* data,
     return sendMessage(WriteRequest, LiveSettings, SystemData, block, DataID(0), data, size);
 }
 
+bool FirmwareMessageModel::WriteSystemData(const QList<BlockWrite>& writes)
+{
+    QList<QByteArray> frames;
+    for (const BlockWrite& w : writes) {
+        const auto* data = reinterpret_cast<const uint8_t*>(w.payload.constData());
+        if (w.payload.size() > Frame::MaxPayload)
+            return false;
+        frames.append(FrameBuilder::build(WriteRequest, LiveSettings, SystemData, w.block,
+                                          DataID(0), w.payload.isEmpty() ? nullptr : data,
+                                          uint16_t(w.payload.size())));
+    }
+    if (!linkAccepts())
+        return false;
+    m_queue.append(frames);
+    m_sendingThread->frameQueued();
+    return true;
+}
+
 bool FirmwareMessageModel::sendMessage(FrameType frameType, UserId userId, DataType dataType,
                                        ChannelId channelId, DataID dataId, const uint8_t* data,
                                        uint16_t size)
 {
-    if ((data == nullptr) != (size == 0))
-        return false;
-    if (m_usbThread->linkState() != 0 || m_sendingThread->halted())
+    if ((data == nullptr) != (size == 0) || !linkAccepts())
         return false;
     m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size));
+    m_sendingThread->frameQueued();
     return true;
+}
+
+bool FirmwareMessageModel::linkAccepts() const
+{
+    return m_usbThread->linkState() == 0 && !m_sendingThread->halted();
 }
 
 // A connection queued before the link was stopped finds it closed and is ignored, so a
@@ -141,8 +164,8 @@ void FirmwareMessageModel::slot_UsbSendFailed()
 // USB thread. Only acknowledges and refusals matter; data frames are discarded.
 void FirmwareMessageModel::slot_UsbReceiveData(QByteArray data)
 {
-    qDebug() << "FirmwareMessageModel::slot_UsbReceiveData in Thread:"
-             << QThread::currentThreadId();
-    qDebug() << "FirmwareMessageModel::slot_UsbReceiveData接收的数据";
-    m_answers.respond(this, m_answers.addReport(data, m_usbThread->linkId()));
+    qCDebug(lcLinkFrames) << "FirmwareMessageModel::slot_UsbReceiveData in Thread:"
+                          << QThread::currentThreadId();
+    qCDebug(lcLinkFrames) << "FirmwareMessageModel::slot_UsbReceiveData接收的数据";
+    m_answers.respond(this, m_sendingThread, m_answers.addReport(data, m_usbThread->linkId()));
 }

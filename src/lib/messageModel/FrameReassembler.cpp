@@ -76,9 +76,7 @@ FrameReassembler::Result FrameReassembler::completeFrame()
         qDebug() << "校验";
         return Result::CheckFailed;
     }
-    m_lastHeader =
-        Header{bytes[Frame::TypeOffset],    bytes[Frame::UserOffset],  bytes[Frame::DataTypeOffset],
-               bytes[Frame::ChannelOffset], bytes[Frame::PieceOffset], uint16_t(length)};
+    m_lastHeader = FrameHeader::of(bytes, m_rxBuffer.size());
     const Result result = classify(m_lastHeader);
     if (result == Result::Data)
         std::memcpy(m_payload, bytes + Frame::HeaderSize, size_t(length));

@@ -32,6 +32,7 @@ void registerMetaTypes()
     qRegisterMetaType<UserId>("UserId");
     qRegisterMetaType<DataID>("DataID");
     qRegisterMetaType<FrameType>("FrameType");
+    qRegisterMetaType<FrameHeader>("FrameHeader");
     qRegisterMetaType<Message>("Message");
     qRegisterMetaType<uint16_t>("uint16_t");
     qRegisterMetaType<uint8_t>("uint8_t");
@@ -86,16 +87,24 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     connect(m_usbThread, &UsbThread::sig_UsbSendError, this, &MessageModel::slot_UsbSendFailed);
 
     m_sendingThread = new MessageSendingThread(this, &m_queue, m_usbThread, ResponseTimeoutSeconds);
-    LinkAnswers::connectResponses(this, m_sendingThread);
     connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this,
             &MessageModel::sig_TaskProgress, Qt::DirectConnection);
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
             &MessageModel::sig_MissionCompleted);
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
             [this] { failDrainedBatches(); });
-    connect(m_sendingThread, &MessageSendingThread::Sig_SendLightData, this,
-            [this] { ReadLightData(); });
+    // A frame queued while the idle turn's request was on its way ended that idle turn: the
+    // next idle turn asks anew.
+    connect(m_sendingThread, &MessageSendingThread::Sig_SendLightData, this, [this] {
+        if (m_queue.isEmpty() && m_queue.appendCount() == m_sendingThread->idleTurnMark())
+            ReadLightData();
+    });
     connect(m_sendingThread, &MessageSendingThread::sig_SendTimeout, this, [this] { stop(); });
+    connect(m_sendingThread, &MessageSendingThread::sig_FrameDropped, this,
+            [this](const QByteArray& frame, int reason) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+                emit sig_FrameNotAccepted(FrameHeader::of(bytes, frame.size()), reason);
+            });
 }
 
 // The owner is being destroyed and must not hear the disconnection that stopping raises.
@@ -190,6 +199,10 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
     ++m_enqueuedCount;
     if (m_openBatch != 0)
         ++m_batches[m_openBatch].queued;
+    // The status poll answers an idle turn and waits for its end; any other frame is
+    // written at once.
+    if (!(dataType == SystemData && channelId == LightDataBlock))
+        m_sendingThread->frameQueued();
     return true;
 }
 
@@ -284,15 +297,16 @@ void MessageModel::slot_UsbSendFailed()
 void MessageModel::slot_UsbReceiveData(QByteArray data)
 {
     const int link = m_usbThread->linkId();
-    // The frame in flight is the one this answers; its batch is told with the answer.
-    m_answers.respond(this, m_answers.addReport(data, link),
-                      [this, link](LinkAnswers::Answer& answer) { handOverAnswer(answer, link); });
+    m_answers.respond(this, m_sendingThread, m_answers.addReport(data, link),
+                      [this, link](LinkAnswers::Answer& answer, const Message& head) {
+                          handOverAnswer(answer, head, link);
+                      });
 }
 
-// USB thread, before the sending thread hears of the answer.
-void MessageModel::handOverAnswer(LinkAnswers::Answer& answer, int link)
+// USB thread, under the send lock: head is the frame in flight that the answer's addressing
+// names; its batch is told with the answer, before the frame leaves the queue.
+void MessageModel::handOverAnswer(LinkAnswers::Answer& answer, const Message& head, int link)
 {
-    const Message head = m_sendingThread->inFlight();
     const bool hasData = answer.result == FrameReassembler::Result::Data;
     if (hasData || head.batch != 0)
         deliverPayload(
@@ -334,7 +348,10 @@ void MessageModel::storePayload(InboundPayload& item)
     auto* bytes = reinterpret_cast<uint8_t*>(item.payload.data());
     const auto size = uint16_t(item.payload.size());
     const FrameReassembler::Header& h = item.header;
-    m_divertReply = item.diverted;
+    // The records read from a stored group are never live ones, whoever asked for them.
+    const bool groupRecord =
+        h.userId != LiveSettings && h.dataType != SystemData && h.dataId == WholeRecord;
+    m_divertReply = item.diverted || groupRecord;
     if (h.dataType == SystemData)
         slot_SystemMessageResponse(ChannelId(h.channelId), bytes, size, int8_t(h.userId));
     else if (h.dataType == OutputData)

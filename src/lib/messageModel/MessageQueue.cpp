@@ -9,6 +9,17 @@ void MessageQueue::append(const QByteArray& frame, int batch, bool diverted)
     message.diverted = diverted;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_list.append(message);
+    ++m_appended;
+}
+
+void MessageQueue::append(const QList<QByteArray>& frames)
+{
+    QList<Message> messages;
+    for (const QByteArray& frame : frames)
+        messages.append(Message(frame));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_list.append(messages);
+    m_appended += quint64(messages.size());
 }
 
 Message MessageQueue::front() const

@@ -11,6 +11,18 @@ namespace {
 constexpr int IdlePollMs = 50;
 constexpr int FailPauseMs = 1000;
 constexpr int MaxFailures = 3;
+// The reader gives the handle back this long before the pause after an answer ends.
+constexpr auto QuietMargin = std::chrono::milliseconds(1);
+
+QString addressText(const FrameHeader& h)
+{
+    return QStringLiteral("type %1 user %2 data %3 channel %4 piece %5")
+        .arg(h.frameType, 2, 16, QLatin1Char('0'))
+        .arg(h.userId)
+        .arg(h.dataType)
+        .arg(h.channelId)
+        .arg(h.dataId);
+}
 } // namespace
 
 // The response time-out is the wait for the answer itself: no timer in the GUI thread has
@@ -43,12 +55,14 @@ void MessageSendingThread::startWork()
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_stopRequested = false;
     }
-    // Each start is a new link: failures and unanswered writes of the last one do not count.
+    // Each start is a new link: failures, refusals and unanswered writes of the last one do
+    // not count.
     m_failCount = 0;
-    m_unansweredCount = 0;
-    m_unansweredHead = Message();
+    m_countedHead = Message();
+    m_refusals = 0;
+    m_unanswered = 0;
     m_halted = false;
-    m_refusalCount = 0;
+    m_failed = false;
     start(QThread::InheritPriority);
 }
 
@@ -82,9 +96,14 @@ void MessageSendingThread::run()
             waitForLink();
             continue;
         }
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            m_frameQueued = false;
+        }
         if (m_queue->isEmpty()) {
+            m_idleTurnMark = m_queue->appendCount();
             emit Sig_SendLightData();
-            pause(IdlePollMs + m_sendIntervalMs);
+            idlePause();
             continue;
         }
         sendHead();
@@ -105,10 +124,15 @@ void MessageSendingThread::sendHead()
     const Message head = m_queue->front();
     if (!head.data)
         return;
+    if (head.data != m_countedHead.data) {
+        m_countedHead = head;
+        m_refusals = 0;
+        m_unanswered = 0;
+    }
     qCDebug(lcLinkFrames) << "开始发送<<<";
     emit sig_TimerStart();
     std::unique_lock<std::mutex> lock(m_sendMutex);
-    m_answerFlag = false;
+    m_answer = Answer::None;
     m_abandoned = false;
     m_inFlight = head;
     const int refusedBefore = m_usbThread->writeFailures();
@@ -128,23 +152,25 @@ void MessageSendingThread::sendHead()
     }
     qCDebug(lcLinkFrames) << "发送成功";
     m_failCount = 0;
-    const bool answered = m_answered.wait_for(lock, std::chrono::seconds(m_timeoutSeconds), [this] {
-        return m_answerFlag || m_stopRequested || m_abandoned;
-    }) && m_answerFlag;
+    m_usbThread->setNoWriteBefore(UsbThread::Clock::time_point::max());
+    m_answered.wait_for(lock, std::chrono::seconds(m_timeoutSeconds), [this] {
+        return m_answer != Answer::None || m_stopRequested || m_abandoned || m_halted;
+    });
+    const Answer answer = m_answer;
     const bool skip = m_stopRequested || m_abandoned;
     m_inFlight = Message();
     lock.unlock();
+    if (answer == Answer::None)
+        m_usbThread->setNoWriteBefore(UsbThread::Clock::now());
     emit sig_TimerStop();
-    if (skip || frameFailed(answered, head))
+    if (skip)
         return;
-    if (!answered)
+    if (answer == Answer::None && !m_halted)
         slot_ReadTimeout();
-    countUnanswered(answered, head);
-    const int left = m_queue->size();
-    emit sig_TaskProgress(left);
-    qCDebug(lcLinkFrames) << "m_queue.size=" << left;
-    if (left == 0)
-        emit sig_MissionCompleted();
+    // An answer taken before a halt still counts: the device has the frame.
+    if (answer != Answer::Accepted && (m_halted || giveUp(answer, head)))
+        return;
+    reportProgress();
     pause(m_sendIntervalMs);
 }
 
@@ -162,50 +188,40 @@ bool MessageSendingThread::writePieces(const Message& head)
     return m_usbThread->SendData(data + offset, uint(head.size - offset));
 }
 
-// A frame that stays unanswered m_maxUnanswered times in a row is dropped, so the queue
-// never stays blocked behind it.
-void MessageSendingThread::countUnanswered(bool answered, const Message& head)
+// A frame refused more than m_maxRefusals times, or unanswered m_maxUnanswered times, is
+// given up, so the queue never stays blocked behind it. True when the link failed by it.
+bool MessageSendingThread::giveUp(Answer answer, const Message& head)
 {
-    if (answered) {
-        m_unansweredCount = 0;
-        m_unansweredHead = Message();
-        return;
+    const bool refused = answer == Answer::Refused;
+    const int count = refused ? ++m_refusals : ++m_unanswered;
+    if (count < (refused ? m_maxRefusals + 1 : int(m_maxUnanswered)))
+        return false;
+    const int reason = refused ? FrameRefused : FrameUnanswered;
+    if (m_haltOnFailure)
+        return failWith(reason);
+    if (m_queue->removeFirstIf(head.data)) {
+        qWarning() << (refused ? "帧多次被拒绝, 丢弃:" : "帧多次无应答, 丢弃:") << count << "次"
+                   << addressText(FrameHeader::of(head.data, head.size));
+        emit sig_FrameDropped(head.bytes, reason);
     }
-    if (m_unansweredHead.data != head.data) {
-        m_unansweredHead = head;
-        m_unansweredCount = 0;
-    }
-    if (++m_unansweredCount < m_maxUnanswered)
-        return;
-    std::lock_guard<std::mutex> lock(m_sendMutex);
-    if (m_queue->removeFirstIf(head.data))
-        qWarning() << "无应答, 丢弃帧:" << m_unansweredCount << "次";
-    m_unansweredCount = 0;
-    m_unansweredHead = Message();
+    m_countedHead = Message();
+    return false;
 }
 
-// Halting policy: true when the head failed (or the thread was halted meanwhile).
-bool MessageSendingThread::frameFailed(bool answered, const Message& head)
+void MessageSendingThread::reportProgress()
 {
-    if (!m_haltOnFailure)
-        return false;
-    if (m_halted)
-        return true;
-    if (!answered)
-        return failWith(FrameUnanswered);
-    if (m_queue->front().data != head.data) {
-        m_refusalCount = 0;
-        return false;
-    }
-    if (++m_refusalCount <= m_maxRefusals)
-        return false;
-    return failWith(FrameRefused);
+    const int left = m_queue->size();
+    emit sig_TaskProgress(left);
+    qCDebug(lcLinkFrames) << "m_queue.size=" << left;
+    if (left == 0)
+        emit sig_MissionCompleted();
 }
 
 bool MessageSendingThread::failWith(int reason)
 {
     if (m_halted.exchange(true))
         return true;
+    m_failed = true;
     qWarning() << "帧发送失败, 停止发送:" << reason;
     emit sig_FrameFailed(reason);
     return true;
@@ -213,7 +229,9 @@ bool MessageSendingThread::failWith(int reason)
 
 void MessageSendingThread::halt()
 {
+    std::lock_guard<std::mutex> lock(m_sendMutex);
     m_halted = true;
+    m_answered.notify_all();
 }
 
 bool MessageSendingThread::halted() const
@@ -223,6 +241,32 @@ bool MessageSendingThread::halted() const
 
 // Only the answer to the frame in flight removes the head: a late answer to a frame that
 // was written again, or an unasked one, must not remove a frame that was never written.
+bool MessageSendingThread::takeAnswer(const FrameHeader& answer, bool refused, const Take& take)
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    if (!m_inFlight.data ||
+        !answer.sameAddress(FrameHeader::of(m_inFlight.data, m_inFlight.size))) {
+        qWarning() << "应答与在途帧不符, 丢弃:" << addressText(answer)
+                   << (m_inFlight.data ? "" : "(无帧在途)");
+        strayAnswer();
+        return false;
+    }
+    if (take && !refused)
+        take(m_inFlight);
+    answerInFlight(refused ? Answer::Refused : Answer::Accepted);
+    return true;
+}
+
+void MessageSendingThread::takeCorruptAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    if (!m_inFlight.data) {
+        qDebug() << "无帧在途, 忽略校验错误的应答";
+        return;
+    }
+    answerInFlight(Answer::Refused);
+}
+
 void MessageSendingThread::slot_CorrectResponse()
 {
     qCDebug(lcLinkFrames) << "MessageSendingThread::slot_CorrectResponse in Thread:"
@@ -232,10 +276,7 @@ void MessageSendingThread::slot_CorrectResponse()
         qDebug() << "无帧在途, 忽略应答";
         return;
     }
-    m_queue->removeFirstIf(m_inFlight.data);
-    m_inFlight = Message();
-    m_answerFlag = true;
-    m_answered.notify_all();
+    answerInFlight(Answer::Accepted);
 }
 
 void MessageSendingThread::slot_ErrorResponse(FrameType frameType)
@@ -247,8 +288,30 @@ void MessageSendingThread::slot_ErrorResponse(FrameType frameType)
         qDebug() << "无帧在途, 忽略错误应答" << frameType;
         return;
     }
+    answerInFlight(Answer::Refused);
+}
+
+// Under the send lock. Nothing is written before the pause after the answer ends, so the
+// reader goes on reading until then: an answer that comes in the pause is seen as one that
+// fits no frame in flight, not taken for the next frame's.
+void MessageSendingThread::answerInFlight(Answer answer)
+{
+    if (answer == Answer::Accepted)
+        m_queue->removeFirstIf(m_inFlight.data);
     m_inFlight = Message();
-    m_answerFlag = true;
+    m_answer = answer;
+    m_usbThread->setNoWriteBefore(UsbThread::Clock::now() +
+                                  std::chrono::milliseconds(m_sendIntervalMs) - QuietMargin);
+    m_answered.notify_all();
+}
+
+// Under the send lock. On the firmware link an answer that fits no frame in flight means
+// link and device are out of step: nothing more of the transfer can be trusted.
+void MessageSendingThread::strayAnswer()
+{
+    if (!m_haltOnFailure)
+        return;
+    failWith(FrameOutOfStep);
     m_answered.notify_all();
 }
 
@@ -266,6 +329,15 @@ void MessageSendingThread::abandonInFlight()
     m_inFlight = Message();
     m_abandoned = true;
     m_answered.notify_all();
+}
+
+void MessageSendingThread::frameQueued()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_frameQueued = true;
+    }
+    m_stopCv.notify_all();
 }
 
 void MessageSendingThread::slot_ReadTimeout()
@@ -297,6 +369,15 @@ void MessageSendingThread::notifyLinkOpened()
         std::lock_guard<std::mutex> lock(m_stateMutex);
     }
     m_stopCv.notify_all();
+}
+
+// The idle turn's pause ends early for a frame queued meanwhile; the status poll that the
+// idle turn asks for is queued without waking it.
+void MessageSendingThread::idlePause()
+{
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    m_stopCv.wait_for(lock, std::chrono::milliseconds(IdlePollMs + m_sendIntervalMs),
+                      [this] { return !m_running || m_frameQueued; });
 }
 
 void MessageSendingThread::pause(int ms)

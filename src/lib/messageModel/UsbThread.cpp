@@ -16,6 +16,8 @@ constexpr int ReportBytes = 64;
 constexpr int CheckIntervalMs = 500;
 // The longest wait of one read for a report; it bounds how long stopping takes.
 constexpr int MaxReadWaitMs = 100;
+// While writes may come at any moment, what came meanwhile is taken this often.
+constexpr int IdleReadMs = 50;
 constexpr int NoHandlePauseMs = 10;
 
 qint64 nowMs()
@@ -114,7 +116,7 @@ bool UsbThread::OpenUsb()
     }
     hid_set_nonblocking(handle, 1);
     {
-        std::unique_lock<std::shared_mutex> lock(m_ioMutex);
+        std::lock_guard<std::mutex> lock(m_ioMutex);
         m_handle = handle;
     }
     ++m_linkId;
@@ -131,7 +133,7 @@ bool UsbThread::OpenUsb()
 QString UsbThread::deviceString(int (*query)(hid_device_*, wchar_t*, size_t), int maxChars)
 {
     wchar_t buffer[65] = {};
-    std::shared_lock<std::shared_mutex> lock(m_ioMutex);
+    std::lock_guard<std::mutex> lock(m_ioMutex);
     if (!m_handle || query(m_handle, buffer, size_t(std::min(maxChars, 64))) != 0)
         return QString();
     buffer[64] = 0;
@@ -146,7 +148,7 @@ bool UsbThread::SendData(uchar* data, uint length)
     std::memcpy(report + 1, data, length);
     int written = 0;
     {
-        std::shared_lock<std::shared_mutex> lock(m_ioMutex);
+        std::lock_guard<std::mutex> lock(m_ioMutex);
         if (!m_handle)
             return false;
         written = hid_write(m_handle, report, sizeof report);
@@ -163,6 +165,15 @@ bool UsbThread::SendData(uchar* data, uint length)
         return false;
     }
     return true;
+}
+
+void UsbThread::setNoWriteBefore(Clock::time_point until)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_noWriteBefore = until;
+    }
+    m_wake.notify_all();
 }
 
 int UsbThread::linkState() const
@@ -207,21 +218,25 @@ void UsbThread::reopen()
     }
 }
 
-// One read, waiting for a report until the next probe is due (at most MaxReadWaitMs).
-// A read error counts as loss of the device at once: with hidraw a removed device shows up
-// as a failing read, while its string queries may still be answered from data cached at
-// opening. The serial number probe on quiet turns covers back ends that report a gone
-// device only when it is asked.
+// One read. While the sending thread holds its writes off (a frame waits for its answer, or
+// the pause after an answer runs) it waits for a report, at most as long as that lasts and
+// until the next probe is due (at most MaxReadWaitMs). Otherwise it only takes what came, so
+// a write never waits for a read. A read error counts as loss of the device at once: with
+// hidraw a removed device shows up as a failing read, while its string queries may still be
+// answered from data cached at opening. The serial number probe on quiet turns covers back
+// ends that report a gone device only when it is asked.
 void UsbThread::readTurn()
 {
     QByteArray report;
     int count = 0;
     bool lost = false;
     bool noHandle = false;
+    const int quietMs = waitForQuietMs();
     {
-        std::shared_lock<std::shared_mutex> lock(m_ioMutex);
+        std::lock_guard<std::mutex> lock(m_ioMutex);
         if (m_handle) {
-            count = hid_read_timeout(m_handle, m_rxBuffer, ReportBytes, readWaitMs(nowMs()));
+            const int waitMs = std::min(quietMs, readWaitMs(nowMs()));
+            count = hid_read_timeout(m_handle, m_rxBuffer, ReportBytes, waitMs);
             const qint64 now = nowMs();
             if (count == ReportBytes) {
                 report = QByteArray(reinterpret_cast<const char*>(m_rxBuffer), ReportBytes);
@@ -267,6 +282,26 @@ int UsbThread::readWaitMs(qint64 now) const
     return int(std::min<qint64>(CheckIntervalMs - waited, MaxReadWaitMs));
 }
 
+// Until writes are held off the thread sleeps, at most IdleReadMs and never past the next
+// probe; the write of a whole frame wakes it at once. The milliseconds for which a read may
+// then wait on the handle.
+int UsbThread::waitForQuietMs()
+{
+    using std::chrono::milliseconds;
+    const auto quietMs = [this] {
+        const auto left = m_noWriteBefore - Clock::now();
+        return left >= milliseconds(1)
+                   ? int(std::min<Clock::rep>(
+                         std::chrono::duration_cast<milliseconds>(left).count(), MaxReadWaitMs))
+                   : 0;
+    };
+    const qint64 toCheck = CheckIntervalMs - (nowMs() - m_lastCheckMs);
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    m_wake.wait_for(lock, milliseconds(std::clamp<qint64>(toCheck, 0, IdleReadMs)),
+                    [&] { return quietMs() > 0 || m_wakeFlag; });
+    return quietMs();
+}
+
 bool UsbThread::runFlag() const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -282,7 +317,7 @@ void UsbThread::pause(int ms)
 
 void UsbThread::closeHandle()
 {
-    std::unique_lock<std::shared_mutex> lock(m_ioMutex);
+    std::lock_guard<std::mutex> lock(m_ioMutex);
     if (m_handle)
         hid_close(m_handle);
     m_handle = nullptr;

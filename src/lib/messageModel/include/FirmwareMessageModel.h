@@ -6,6 +6,7 @@
 #include "MessageQueue.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -16,7 +17,8 @@ class MessageSendingThread;
 // The firmware link: a USB thread, a queue and a sending thread of its own that only
 // write frames and follow their acknowledges. No records, no identification, no status
 // poll. A frame that is refused too often, goes unanswered or cannot be written fails the
-// transfer: nothing more is written until the next start.
+// transfer, and so does an acknowledge or refusal that fits no frame in flight (link and
+// device out of step): nothing more is written until the next start.
 class FirmwareMessageModel : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,14 @@ public:
 
     // Queues (WriteRequest, 0, SystemData, block, 0; data); false when nothing was queued.
     bool WriteSystemData(ChannelId block, const uint8_t* data, uint16_t size);
+    struct BlockWrite
+    {
+        ChannelId block;
+        QByteArray payload;
+    };
+    // Queues the writes all at once, so the first answer already finds the whole transfer
+    // queued; nothing is queued when one of them cannot be.
+    bool WriteSystemData(const QList<BlockWrite>& writes);
     bool sendMessage(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
                      DataID dataId, const uint8_t* data, uint16_t size);
 
@@ -60,6 +70,8 @@ public slots:
     void slot_UsbReceiveData(QByteArray data);
 
 private:
+    bool linkAccepts() const;
+
     LinkAnswers m_answers{LinkAnswers::AcknowledgesOnly};
     bool m_running = false;
 };

@@ -23,15 +23,7 @@ public:
         Ignored,     // any other complete frame
     };
 
-    struct Header
-    {
-        uint8_t frameType = 0;
-        uint8_t userId = 0;
-        uint8_t dataType = 0;
-        uint8_t channelId = 0;
-        uint8_t dataId = 0;
-        uint16_t length = 0;
-    };
+    using Header = FrameHeader;
 
     Result addReport(const QByteArray& report);
     void reset();

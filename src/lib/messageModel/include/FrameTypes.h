@@ -82,4 +82,39 @@ constexpr int PieceOffset = 9;
 constexpr int LengthOffset = 12;
 } // namespace Frame
 
+// The addressing of a frame: what a request asks for, and what an answer says it answers.
+struct FrameHeader
+{
+    uint8_t frameType = 0;
+    uint8_t userId = 0;
+    uint8_t dataType = 0;
+    uint8_t channelId = 0;
+    uint8_t dataId = 0;
+    uint16_t length = 0;
+
+    // The header of a built frame; all zero when the bytes are too few for one.
+    static FrameHeader of(const uint8_t* frame, int size)
+    {
+        FrameHeader h;
+        if (!frame || size < Frame::HeaderSize)
+            return h;
+        h.frameType = frame[Frame::TypeOffset];
+        h.userId = frame[Frame::UserOffset];
+        h.dataType = frame[Frame::DataTypeOffset];
+        h.channelId = frame[Frame::ChannelOffset];
+        h.dataId = frame[Frame::PieceOffset];
+        h.length = uint16_t(frame[Frame::LengthOffset] | (frame[Frame::LengthOffset + 1] << 8));
+        return h;
+    }
+
+    // An answer carries the user id, data type, channel or block and piece of its request.
+    bool sameAddress(const FrameHeader& other) const
+    {
+        return userId == other.userId && dataType == other.dataType &&
+               channelId == other.channelId && dataId == other.dataId;
+    }
+};
+
+Q_DECLARE_METATYPE(FrameHeader)
+
 #endif // FRAMETYPES_H

@@ -11,7 +11,7 @@
 
 // The answers of a model's link: reports put together into frames in the USB thread, and
 // what each frame tells the sending thread. The sending thread removes the frame in flight on
-// an acknowledge and ignores answers that come with no frame in flight.
+// its acknowledge and drops answers that fit no frame in flight.
 class LinkAnswers
 {
 public:
@@ -35,44 +35,42 @@ public:
     // The link went: a partial frame is thrown away.
     void reset();
 
-    // The model's response signals drive the sending thread, in the thread that raises them.
-    template <class Model>
-    static void connectResponses(Model* model, MessageSendingThread* sendingThread)
-    {
-        QObject::connect(model, &Model::sig_ErrorResponse, sendingThread,
-                         &MessageSendingThread::slot_ErrorResponse, Qt::DirectConnection);
-        QObject::connect(model, &Model::sig_CorrectResponse, sendingThread,
-                         &MessageSendingThread::slot_CorrectResponse, Qt::DirectConnection);
-    }
-
-    // A wrong check byte is an error response with 0, a refusal one with ErrorResponse; an
-    // acknowledge, and a data answer where those count, is a correct response, raised once
-    // take has had the answer.
-    template <class Model, class Take> void respond(Model* model, Answer answer, Take take) const
+    // The sending thread takes an answer only for the frame in flight with the same
+    // addressing, and a data answer reaches take, with that frame, before the frame leaves
+    // the queue. A wrong check byte is a refusal of whatever is in flight. The model's
+    // response signals follow for what was taken: an error response with 0 for a wrong check
+    // byte, with ErrorResponse for a refusal, a correct response for an acknowledge (and for a
+    // data answer where those count).
+    template <class Model, class Sending, class Take>
+    void respond(Model* model, Sending* sending, Answer answer, Take take) const
     {
         switch (answer.result) {
         case FrameReassembler::Result::CheckFailed:
+            sending->takeCorruptAnswer();
             emit model->sig_ErrorResponse(FrameType(0));
             break;
         case FrameReassembler::Result::Error:
-            emit model->sig_ErrorResponse(ErrorResponse);
+            if (sending->takeAnswer(answer.header, true))
+                emit model->sig_ErrorResponse(ErrorResponse);
             break;
         case FrameReassembler::Result::Data:
             if (m_answers == AcknowledgesOnly)
                 break;
             Q_FALLTHROUGH();
         case FrameReassembler::Result::Correct:
-            take(answer);
-            emit model->sig_CorrectResponse();
+            if (sending->takeAnswer(answer.header, false,
+                                    [&](const Message& head) { take(answer, head); }))
+                emit model->sig_CorrectResponse();
             break;
         default:
             break;
         }
     }
 
-    template <class Model> void respond(Model* model, Answer answer) const
+    template <class Model, class Sending>
+    void respond(Model* model, Sending* sending, Answer answer) const
     {
-        respond(model, std::move(answer), [](Answer&) {});
+        respond(model, sending, std::move(answer), [](Answer&, const Message&) {});
     }
 
 private:

@@ -132,6 +132,10 @@ signals:
     void sig_MusicDirUpdate(QString DirName);
     void sig_MusicFileUpdate(int FileID, QString FileName, QString DirName);
     void sig_BatchFinished(int batch, bool complete);
+    // A frame was given up, refused or unanswered too often (MessageSendingThread's
+    // FrameRefused, FrameUnanswered), and dropped: for a write the device may not hold what
+    // the record holds.
+    void sig_FrameNotAccepted(FrameHeader frame, int reason);
 
 public slots:
     void slot_Usbconnect(QString dev_str);
@@ -190,7 +194,7 @@ private:
         bool closed = false;
     };
 
-    void handOverAnswer(LinkAnswers::Answer& answer, int link);
+    void handOverAnswer(LinkAnswers::Answer& answer, const Message& head, int link);
     void deliverPayload(InboundPayload item);
     void storePayload(InboundPayload& item);
     void batchAnswered(int batch);

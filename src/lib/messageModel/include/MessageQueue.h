@@ -5,6 +5,7 @@
 #include "Message.h"
 
 #include <QList>
+#include <atomic>
 #include <mutex>
 
 // The send queue: frames in sending order under one lock. Shared by the GUI thread
@@ -13,6 +14,8 @@ class MessageQueue
 {
 public:
     void append(const QByteArray& frame, int batch = 0, bool diverted = false);
+    // Appends every frame under one hold of the lock.
+    void append(const QList<QByteArray>& frames);
     // A copy of the head entry; an empty entry (no data, size 0) when the queue is empty.
     Message front() const;
     void removeFirst();
@@ -21,6 +24,8 @@ public:
     void clear();
     int size() const;
     bool isEmpty() const;
+    // Frames appended since construction.
+    quint64 appendCount() const { return m_appended; }
     // Frames waiting (in flight included) for this data type and channel or block.
     int waiting(DataType dataType, uint8_t channel) const;
     // True while a frame of the batch waits or is in flight.
@@ -38,6 +43,7 @@ private:
 
     mutable std::mutex m_mutex;
     QList<Message> m_list;
+    std::atomic<quint64> m_appended{0};
 };
 
 #endif // MESSAGEQUEUE_H

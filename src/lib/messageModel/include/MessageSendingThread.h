@@ -4,9 +4,11 @@
 #include "FrameTypes.h"
 #include "Message.h"
 
+#include <QByteArray>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class MessageQueue;
@@ -27,26 +29,47 @@ public:
     void abandonInFlight();
     // A copy of the frame written and not yet answered; an empty one when there is none.
     Message inFlight();
+    // A frame was queued: an idle turn in progress ends, so the frame is written at once.
+    // The pause after an answer is kept.
+    void frameQueued();
+    // The queue's append count when the last idle turn began (Sig_SendLightData).
+    quint64 idleTurnMark() const { return m_idleTurnMark; }
+
+    // USB thread: an answer of the device with its addressing. It answers the frame in flight
+    // only when it carries that frame's addressing; take then runs, under the send lock,
+    // before the frame leaves the queue. False when the answer fits no frame in flight: it is
+    // logged and dropped, and under the halting policy it fails the link (out of step).
+    using Take = std::function<void(const Message& head)>;
+    bool takeAnswer(const FrameHeader& answer, bool refused, const Take& take = nullptr);
+    // USB thread: a frame with a wrong check byte, whose addressing cannot be trusted: a
+    // refusal of the frame in flight, if there is one.
+    void takeCorruptAnswer();
 
     // Pause after each answered frame and on idle turns.
     std::atomic<int> m_sendIntervalMs{10};
-    // Writes of one frame that may go unanswered before it is dropped.
+    // Writes of one frame that may go unanswered before it is given up.
     std::atomic<int> m_maxUnanswered{3};
+    // Rewrites of one frame after refusals (or answers with a wrong check byte) before it is
+    // given up: it is written at most m_maxRefusals + 1 times.
+    std::atomic<int> m_maxRefusals{3};
 
-    // Halting policy (firmware link): a frame refused more than m_maxRefusals times in a
-    // row, unanswered once, or failing to write, fails: the thread raises sig_FrameFailed
-    // and writes nothing more until the next startWork. The queue is kept as it is.
+    // A frame given up is dropped with sig_FrameDropped, and the frames behind it go on.
+    // Under the halting policy (firmware link) it fails instead, and so do a write that fails
+    // and an answer that fits no frame in flight: the thread raises sig_FrameFailed and writes
+    // nothing more until the next startWork. The queue is kept as it is.
     enum FailureReason
     {
         FrameRefused = 1,
         FrameUnanswered = 2,
-        FrameWriteFailed = 3
+        FrameWriteFailed = 3,
+        FrameOutOfStep = 4
     };
     std::atomic<bool> m_haltOnFailure{false};
-    std::atomic<int> m_maxRefusals{3};
     // Thread-safe; stops all further writes until the next startWork.
     void halt();
     bool halted() const;
+    // A frame failed under the halting policy since the last startWork (it halted too).
+    bool failed() const { return m_failed; }
 
 signals:
     void sig_TaskProgress(int val);
@@ -56,8 +79,11 @@ signals:
     void sig_TimerStart();
     void sig_TimerStop();
     void sig_FrameFailed(int reason);
+    // The frame's bytes and why it was given up (FrameRefused or FrameUnanswered).
+    void sig_FrameDropped(QByteArray frame, int reason);
 
 public slots:
+    // The device's answers without their addressing: they answer whatever is in flight.
     void slot_CorrectResponse();
     void slot_ErrorResponse(FrameType frameType);
     void slot_ReadTimeout();
@@ -66,22 +92,33 @@ protected:
     void run() override;
 
 private:
+    enum class Answer
+    {
+        None,
+        Accepted,
+        Refused
+    };
+
     bool runFlag() const;
     bool linkOpen() const;
     void waitForLink();
     void notifyLinkOpened();
+    void idlePause();
     void sendHead();
     bool writePieces(const Message& head);
-    void countUnanswered(bool answered, const Message& head);
+    void answerInFlight(Answer answer);
+    void strayAnswer();
+    bool giveUp(Answer answer, const Message& head);
+    void reportProgress();
     void pause(int ms);
-    bool frameFailed(bool answered, const Message& head);
     bool failWith(int reason);
 
-    mutable std::mutex m_stateMutex; // running flag
+    mutable std::mutex m_stateMutex; // running flag, the queued-frame flag
     bool m_running = false;
+    bool m_frameQueued = false;         // guarded by the state lock
     std::mutex m_sendMutex;             // the send lock
     std::condition_variable m_answered; // wakes the wait for an answer (send lock)
-    bool m_answerFlag = false;          // guarded by the send lock
+    Answer m_answer = Answer::None;     // guarded by the send lock
     bool m_stopRequested = false;       // guarded by the send lock
     bool m_abandoned = false;           // guarded by the send lock
     // The head while it is written and unanswered; only an answer to it removes the head.
@@ -90,11 +127,14 @@ private:
     MessageQueue* m_queue;
     UsbThread* m_usbThread;
     int m_timeoutSeconds;
-    int m_failCount = 0;       // sending thread only
-    int m_unansweredCount = 0; // sending thread only
-    Message m_unansweredHead;  // sending thread only; keeps its bytes alive
+    int m_failCount = 0; // sending thread only
+    // The head the counts below belong to; sending thread only (keeps its bytes alive).
+    Message m_countedHead;
+    int m_refusals = 0;
+    int m_unanswered = 0;
     std::atomic<bool> m_halted{false};
-    int m_refusalCount = 0; // sending thread only
+    std::atomic<bool> m_failed{false};
+    std::atomic<quint64> m_idleTurnMark{0};
 };
 
 #endif // MESSAGESENDINGTHREAD_H

@@ -5,11 +5,11 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <shared_mutex>
 
 struct hid_device_;
 
@@ -34,6 +34,12 @@ public:
     int linkId() const { return m_linkId; }
     // Writes the device refused (hid_write failed), since construction.
     int writeFailures() const { return m_writeFailures; }
+    // The sending thread writes nothing before `until`: time_point::max() while a written
+    // frame waits for its answer, the end of the pause after an answer, or a time past once a
+    // write may come at any moment. Only while writes are held off does a read wait on the
+    // handle for a report; otherwise the handle stays free for the write.
+    using Clock = std::chrono::steady_clock;
+    void setNoWriteBefore(Clock::time_point until);
 
     // The hex text of a report for the send log, the panel lock number masked.
     static QString reportLogText(const uchar* report, int length);
@@ -57,16 +63,18 @@ private:
     void readTurn();
     bool checkDue(qint64 now) const;
     int readWaitMs(qint64 now) const;
+    int waitForQuietMs();
     void pause(int ms);
     QString deviceString(int (*query)(hid_device_*, wchar_t*, size_t), int maxChars);
 
     bool m_running = false;
     mutable std::mutex m_stateMutex; // running flag, link state, opening
-    // Every use of the device handle. Reads and writes share it, so a read waiting for a
-    // report never holds up a write; closing the handle takes it alone.
-    std::shared_mutex m_ioMutex;
-    std::condition_variable m_wake; // interrupts the pause of a closed link
-    bool m_wakeFlag = false;        // guarded by m_stateMutex
+    // Every call on the device handle: the HID library's calls on one handle must not run at
+    // the same time (its hidraw back end keeps the handle's error text unguarded).
+    std::mutex m_ioMutex;
+    std::condition_variable m_wake;    // interrupts the pause of a closed link and the idle wait
+    bool m_wakeFlag = false;           // guarded by m_stateMutex
+    Clock::time_point m_noWriteBefore; // guarded by m_stateMutex
     uchar m_rxBuffer[64] = {};
     qint64 m_lastCheckMs = 0;
     hid_device_* m_handle = nullptr;

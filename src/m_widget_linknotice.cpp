@@ -1,0 +1,36 @@
+#include "LinkNotice.h"
+#include "MessageModel.h"
+#include "m_widget.h"
+
+#include <QDebug>
+#include <QMessageBox>
+
+namespace {
+constexpr int kNoticeLines = 8;
+}
+
+// A frame the device did not accept is told in a box beside the window that lists the latest
+// of them; the link goes on meanwhile. Closing the box starts a new list.
+void m_widget::ConnectLinkNotices()
+{
+    connect(m_model, &MessageModel::sig_FrameNotAccepted, this, &m_widget::ShowFrameNotAccepted);
+}
+
+void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
+{
+    const QString line = LinkNotice::text(frame, reason);
+    qWarning() << "frame not accepted by the device:" << line;
+    if (m_linkNotice == nullptr) {
+        m_linkNotice =
+            new QMessageBox(QMessageBox::Warning, tr("警告"), QString(), QMessageBox::Ok, this);
+        m_linkNotice->setObjectName(QStringLiteral("linkNotice"));
+        m_linkNotice->setWindowModality(Qt::NonModal);
+        connect(m_linkNotice, &QMessageBox::finished, this, [this] { m_linkNoticeLines.clear(); });
+    }
+    m_linkNoticeLines.removeAll(line);
+    m_linkNoticeLines.append(line);
+    while (m_linkNoticeLines.size() > kNoticeLines)
+        m_linkNoticeLines.removeFirst();
+    m_linkNotice->setText(m_linkNoticeLines.join(QLatin1Char('\n')));
+    m_linkNotice->show();
+}

@@ -1,0 +1,138 @@
+#include "CustomProgressDialog.h"
+#include "LinkNotice.h"
+#include "MessageModel.h"
+#include "MessageSendingThread.h"
+#include "WindowHarness.h"
+#include "m_widget.h"
+#include "ui_m_widget.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+using WindowHarness::device;
+
+// The window's notice of frames the device did not accept, and the words it names them by.
+class tst_LinkNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowHarness::useTemporarySettings(); }
+    void texts_data();
+    void texts();
+    void readRefusedForEver();
+    void writeUnanswered();
+};
+
+namespace {
+constexpr int Refused = MessageSendingThread::FrameRefused;
+constexpr int Unanswered = MessageSendingThread::FrameUnanswered;
+
+FrameHeader header(FrameType type, int user, DataType dataType, int channel, int piece, int length)
+{
+    FrameHeader h;
+    h.frameType = uint8_t(type);
+    h.userId = uint8_t(user);
+    h.dataType = uint8_t(dataType);
+    h.channelId = uint8_t(channel);
+    h.dataId = uint8_t(piece);
+    h.length = uint16_t(length);
+    return h;
+}
+
+int countFrames(uint8_t frameType, int user, uint8_t dataType, uint8_t channel)
+{
+    int n = 0;
+    for (const QByteArray& f : device().receivedFrames())
+        n += uint8_t(f[4]) == frameType && uint8_t(f[6]) == user && uint8_t(f[7]) == dataType &&
+             uint8_t(f[8]) == channel;
+    return n;
+}
+} // namespace
+
+void tst_LinkNotice::texts_data()
+{
+    QTest::addColumn<FrameHeader>("frame");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("group name read, refused")
+        << header(ReadRequest, 6, SystemData, UserGroupNameBlock, 0, 0) << Refused
+        << QStringLiteral("设备拒绝读取音效6的名称:窗口中显示的不是设备中的值。");
+    QTest::newRow("crossover write, refused")
+        << header(WriteRequest, 0, OutputData, 2, 32, 8) << Refused
+        << QStringLiteral("设备拒绝写入输出通道3的分频:窗口中的值未存入设备。");
+    QTest::newRow("band write, unanswered")
+        << header(WriteRequest, 0, OutputData, 0, 4, 8) << Unanswered
+        << QStringLiteral("设备未应答输出通道1的第5段均衡的写入:窗口中的值可能未存入设备。");
+    QTest::newRow("whole record of a group")
+        << header(WriteRequest, 2, OutputData, 11, 0, 296) << Refused
+        << QStringLiteral("设备拒绝写入音效2的输出通道12:窗口中的值未存入设备。");
+    QTest::newRow("input record read, unanswered")
+        << header(ReadRequest, 0, InputData, 6, WholeRecord, 0) << Unanswered
+        << QStringLiteral("设备未应答输入通道7的读取:窗口中显示的可能不是设备中的值。");
+    QTest::newRow("input level")
+        << header(WriteRequest, 0, InputData, 0, 7, 8) << Refused
+        << QStringLiteral("设备拒绝写入输入通道1的静音、相位、电平与延时:窗口中的值未存入设备。");
+    QTest::newRow("main volume block")
+        << header(WriteRequest, 0, SystemData, SystemData1Block, 0, 8) << Refused
+        << QStringLiteral("设备拒绝写入主音量、静音与音源:窗口中的值未存入设备。");
+    QTest::newRow("unknown block")
+        << header(WriteRequest, 0, SystemData, 0x42, 0, 4) << Refused
+        << QStringLiteral("设备拒绝写入系统数据块42:窗口中的值未存入设备。");
+}
+
+void tst_LinkNotice::texts()
+{
+    QFETCH(FrameHeader, frame);
+    QFETCH(int, reason);
+    QFETCH(QString, text);
+    QCOMPARE(LinkNotice::text(frame, reason), text);
+}
+
+// The read of group 6's name is refused every time: it is written up to the bound and given
+// up, the window says so, and the rest of the read-out behind it still fills the records.
+void tst_LinkNotice::readRefusedForEver()
+{
+    device().reset();
+    device().loadFactoryRecords();
+    device().refuseAlways(ReadRequest, 6, SystemData, UserGroupNameBlock);
+    m_widget w(1);
+    w.ui->LinkButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.m_linkNotice && w.m_linkNotice->isVisible(), 10000);
+    QVERIFY(WindowHarness::settle(w));
+    QCOMPARE(w.m_linkNotice->text(),
+             QStringLiteral("设备拒绝读取音效6的名称:窗口中显示的不是设备中的值。"));
+    QCOMPARE(countFrames(ReadRequest, 6, SystemData, UserGroupNameBlock),
+             w.m_model->m_sendingThread->m_maxRefusals + 1);
+    for (int ch = 0; ch < 12; ++ch) {
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char*>(w.m_model->m_outputs.value(uint8_t(ch))), 296),
+            device().outputRecord(ch));
+        QVERIFY(w.m_model->m_inputs.value(uint8_t(ch)));
+    }
+    QVERIFY(!w.m_progressDialog->isVisible());
+    QVERIFY(w.m_model->m_running);
+}
+
+// A strip's mute goes unanswered: the write is dropped and the window says that its value may
+// not be the device's.
+void tst_LinkNotice::writeUnanswered()
+{
+    std::unique_ptr<m_widget> w = WindowHarness::connectedWindow();
+    QVERIFY(w);
+    QObject::disconnect(w->m_model->m_sendingThread, &MessageSendingThread::Sig_SendLightData,
+                        w->m_model, nullptr);
+    QVERIFY(WindowHarness::settle(*w));
+    w->m_model->m_sendingThread->m_maxUnanswered = 1;
+    device().dropAnswerNext(1);
+    w->m_muteButtons.at(0)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w->m_linkNotice && w->m_linkNotice->isVisible(), 10000);
+    QCOMPARE(w->m_linkNotice->text(),
+             QStringLiteral("设备未应答输出通道1的静音、相位、电平与延时的写入:"
+                            "窗口中的值可能未存入设备。"));
+    QVERIFY(w->m_model->m_running);
+}
+
+QTEST_MAIN(tst_LinkNotice)
+#include "tst_linknotice.moc"
