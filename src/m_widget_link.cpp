@@ -3,6 +3,7 @@
 #include "ChannelPairing.h"
 #include "CustomProgressDialog.h"
 #include "Link_dialog.h"
+#include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "ui_m_widget.h"
 
@@ -68,15 +69,22 @@ void m_widget::onLinkButtonPressed()
 }
 
 // Copies crossover and bands along every pair; the main output is muted meanwhile and then
-// given back the state it had.
+// given back the state it had, written again on the next connection if the copy is cut short.
 void m_widget::CopyLinkedChannels()
 {
     m_model->m_enqueuedCount = 0;
     qDebug() << "写入7";
-    System& system = m_model->m_systemData;
-    const uint8_t muteFlag = system.MainvolMuteFlg;
-    system.MainvolMuteFlg = 0;
-    m_model->WriteSystemData1();
+    const int batch = m_model->beginBatch();
+    MainMuteGuard::of(m_model)->queueMuted(batch, [this] { QueueLinkedCopies(); });
+    m_model->endBatch();
+    qDebug() << "写入6";
+    m_progressDialog->m_total = m_model->m_enqueuedCount;
+    if (m_model->m_running)
+        emit m_progressDialog->sig_Start();
+}
+
+void m_widget::QueueLinkedCopies()
+{
     const bool leftToRight = m_linkDialog->m_result == 0;
     for (const QPair<int, int>& pair : qAsConst(m_linkedPairs)) {
         const int source = leftToRight ? pair.first : pair.second;
@@ -104,12 +112,6 @@ void m_widget::CopyLinkedChannels()
         }
         ReloadCurveFromRecord(destination);
     }
-    system.MainvolMuteFlg = muteFlag;
-    m_model->WriteSystemData1();
-    qDebug() << "写入6";
-    m_progressDialog->m_total = m_model->m_enqueuedCount;
-    if (m_model->m_running)
-        emit m_progressDialog->sig_Start();
 }
 
 // The six crossover fields fill the record's piece 32 exactly.

@@ -427,6 +427,7 @@ private:
     void SetLockedButtonsVisible(bool visible);
     void onLinkButtonPressed();
     void CopyLinkedChannels();
+    void QueueLinkedCopies();
     bool CopyCrossover(const output& source, output& destination);
     bool CopyBand(const output& source, output& destination, int band);
     void ReloadCurveFromRecord(int channel);

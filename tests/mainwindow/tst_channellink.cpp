@@ -71,6 +71,7 @@ private slots:
 
     void copyLeftToRight_data();
     void copyLeftToRight();
+    void cutShortCopyRestoresMute();
     void rightToLeftOverTwoPartners();
     void noLeftType();
     void cancelledDialog();
@@ -186,6 +187,30 @@ void tst_ChannelLink::copyLeftToRight()
     QCOMPARE(m_window->m_linkDialog->m_result, -1);
     QCOMPARE(m_window->ui->linkchannelButton->property("type").toString(),
              QStringLiteral("default"));
+}
+
+// The device goes between the copy's mute and its restore: the state is written first thing
+// once it is back.
+void tst_ChannelLink::cutShortCopyRestoresMute()
+{
+    device().reset();
+    device().loadFactoryRecords();
+    device().setSystemImage(withTypes({4, 10, 3, 9, 15, 18, 21, 0, 0, 0, 22, 23}, 1));
+    device().setOutputRecord(0, changedRecord(0, 120));
+    QVERIFY(connectWindow());
+    device().armFault(emu::EmulatedProcessor::Fault::Remove, 3);
+    pressLink(0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->ui->LinkButton->text(), QStringLiteral("未连接"), 10000);
+    QCOMPARE(int(uint8_t(device().systemImage().at(5))), 0);
+
+    device().clearLog();
+    device().attach();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->ui->LinkButton->text(), QStringLiteral("已连接"), 10000);
+    QVERIFY(WindowHarness::settle(*m_window));
+    const QStringList labels = labelsOf(WindowHarness::writes());
+    QVERIFY(!labels.isEmpty());
+    QCOMPARE(labels.first(), QStringLiteral("sys 90 mute 1"));
+    QCOMPARE(int(uint8_t(device().systemImage().at(5))), 1);
 }
 
 void tst_ChannelLink::rightToLeftOverTwoPartners()
