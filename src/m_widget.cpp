@@ -4,6 +4,7 @@
 #include "DeviceNotifier.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "StageLog.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "encryption_dialog.h"
 #include "ui_m_widget.h"
@@ -60,6 +61,7 @@ m_widget::m_widget(int language, QWidget* parent)
     : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
 {
     ui->setupUi(this);
+    StageLog::mark("form");
     setMinimumSize(1200, 740);
     registerDevice();
     setCaptionWidget(ui->topTitleBar);
@@ -78,31 +80,42 @@ m_widget::m_widget(int language, QWidget* parent)
     m_identifyTimer.setSingleShot(true);
     m_identifyTimer.setInterval(kIdentifyTimeoutMs);
     connect(&m_identifyTimer, &QTimer::timeout, this, &m_widget::onIdentifyTimeout);
+    StageLog::mark("fonts and pictures");
 
     CreateModelAndDialogs();
+    StageLog::mark("model and lock");
     InitializeChannelTypeMenu();
     InitializeFileMenu();
     InitializeSetupMenu();
+    StageLog::mark("menus");
     InitializeCurvePlot();
+    StageLog::mark("plot");
     InitializationTitleBar();
     InitializeLinkAndLockButtons();
     InitializationControl();
+    StageLog::mark("title bar and strips");
     InitializeEqControl();
     ConnectGridSelection();
     InitializeMainVolume();
+    StageLog::mark("equaliser grid");
     ControlDataReception();
     ControlDataSending();
     m_model->LoadDefaultData();
+    StageLog::mark("defaults shown");
     InitializeSidebar();
+    StageLog::mark("music browser");
     for (int channel = 0; channel < kChannelCount; ++channel)
         applyTypeDefaults(channel, m_channelTypes.value(channel), true);
+    StageLog::mark("type defaults");
     CreateRemixingDialog();
+    StageLog::mark("mixer");
     ConnectWindowSignals();
     ConnectScreen();
 
     if (!m_channelButtons.isEmpty())
         m_channelButtons.first()->setChecked(true);
     setFocus();
+    StageLog::mark("channel selected");
     qDebug() << "m_widget()";
 }
 
@@ -297,7 +310,9 @@ void m_widget::ConnectSetupMenu()
 
 void m_widget::slot_LanguagesSelect()
 {
+    StageLog::mark("language chosen");
     m_model->stop();
+    StageLog::mark("link stopped");
     if (auto* action = qobject_cast<QAction*>(sender()))
         emit sig_switchLanguage(action->property("index").toInt());
 }
