@@ -3,6 +3,7 @@
 #include "CustomProgressDialog.h"
 #include "DeviceNotifier.h"
 #include "LabelTables.h"
+#include "LinkLog.h"
 #include "MessageModel.h"
 #include "StageLog.h"
 #include "delay_DoubleSpinBox_control.h"
@@ -239,6 +240,15 @@ void m_widget::repolish(QWidget* widget)
     widget->update();
 }
 
+// Status replies set the same values again and again: those restyle and repaint nothing.
+void m_widget::SetStyleProperty(QWidget* widget, const char* name, const QVariant& value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    repolish(widget);
+}
+
 // Menus
 
 void m_widget::InitializeFileMenu()
@@ -319,8 +329,9 @@ void m_widget::slot_LanguagesSelect()
 
 void m_widget::ControlDataReception()
 {
+    // The queue also runs empty after every status poll.
     connect(m_model, &MessageModel::sig_MissionCompleted, this,
-            [] { qDebug() << "当前消息发送任务完成"; });
+            [] { qCDebug(lcLinkFrames) << "当前消息发送任务完成"; });
     ConnectReceivedRecords();
     ConnectLockRecord();
 }

@@ -17,3 +17,12 @@ inline double processCpuMs(const QString& process)
     }
     return ms;
 }
+
+// CPU time of one thread of a process so far, in milliseconds.
+inline double threadCpuMs(const QString& process, qint64 thread)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(process).arg(thread));
+    return schedstat.open(QIODevice::ReadOnly)
+               ? schedstat.readAll().split(' ').value(0).toDouble() / 1e6
+               : 0.0;
+}

@@ -95,15 +95,26 @@ bool connectedAndRead(m_widget* window)
     return window->ui->LinkButton->isChecked() && window->m_model->m_queue.isEmpty();
 }
 
-// CPU milliseconds per second while the event loop runs for seconds.
-double idleCpu(int seconds)
+// CPU milliseconds per second while the event loop runs for seconds: the whole process, and
+// the GUI thread alone, where the window's work happens.
+struct Idle
 {
+    double process = 0;
+    double gui = 0;
+};
+
+Idle idleCpu(int seconds)
+{
+    const QString self = QStringLiteral("self");
     runFor(1000);
-    const double before = processCpuMs(QStringLiteral("self"));
+    const double processBefore = processCpuMs(self);
+    const double guiBefore = threadCpuMs(self, getpid());
     QElapsedTimer timer;
     timer.start();
     runFor(seconds * 1000);
-    return (processCpuMs(QStringLiteral("self")) - before) * 1000.0 / double(timer.elapsed());
+    const double ms = double(timer.elapsed());
+    return {(processCpuMs(self) - processBefore) * 1000.0 / ms,
+            (threadCpuMs(self, getpid()) - guiBefore) * 1000.0 / ms};
 }
 
 // VmRSS or VmHWM of this process in MiB.
@@ -210,9 +221,18 @@ private:
     int m_seconds = 0;
 };
 
+// The whole process, and what the window adds to the GUI thread's share of the link's work.
+void reportIdle(const char* key, const QString& what, const Idle& idle, const Idle& link)
+{
+    report(key, QStringLiteral("idle CPU, %1, ms/s").arg(what), idle.process);
+    report(qPrintable(QStringLiteral("%1.added").arg(QLatin1String(key))),
+           QStringLiteral("  of which the window adds in the GUI thread, ms/s"),
+           idle.gui - link.gui);
+}
+
 int idleBench(int seconds)
 {
-    double link = 0;
+    Idle link;
     {
         MessageModel model(QString::fromLatin1(kDeviceId));
         bool identified = false;
@@ -222,14 +242,16 @@ int idleBench(int seconds)
             return 1;
         }
         link = idleCpu(seconds);
-        report("idle.link", QStringLiteral("idle CPU, link alone, connected, ms/s"), link);
+        report("idle.link", QStringLiteral("idle CPU, link alone, connected, ms/s"), link.process);
+        report("idle.link.gui", QStringLiteral("  of which in the GUI thread, ms/s"), link.gui);
         model.stop();
     }
 
     device().detach();
     MainWindowManager manager;
     manager.showMainWindow();
-    report("idle.nodevice", QStringLiteral("idle CPU, window, no device, ms/s"), idleCpu(seconds));
+    report("idle.nodevice", QStringLiteral("idle CPU, window, no device, ms/s"),
+           idleCpu(seconds).process);
 
     device().attach();
     m_widget* window = manager.mainWindow();
@@ -238,22 +260,15 @@ int idleBench(int seconds)
         std::printf("the window did not connect\n");
         return 1;
     }
-    const double bluetooth = idleCpu(seconds);
-    report("idle.bt", QStringLiteral("idle CPU, window, connected, Bluetooth source, ms/s"),
-           bluetooth);
-    report("idle.bt.added",
-           QStringLiteral("  of which the window adds to the link, ms/s (target 1)"),
-           bluetooth - link);
+    reportIdle("idle.bt", QStringLiteral("window, connected, Bluetooth source (target: adds 1)"),
+               idleCpu(seconds), link);
 
     device().changeAtDevice(100, 1, kPlayerSource);
     Player playing;
     runFor(1000);
-    const double player = idleCpu(seconds);
-    report("idle.player",
-           QStringLiteral("idle CPU, window, connected, Player source playing, ms/s (target 10)"),
-           player);
-    report("idle.player.added", QStringLiteral("  of which the window adds to the link, ms/s"),
-           player - link);
+    reportIdle("idle.player",
+               QStringLiteral("window, connected, Player source playing (target 10 in all)"),
+               idleCpu(seconds), link);
     return 0;
 }
 

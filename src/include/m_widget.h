@@ -30,6 +30,7 @@ class QPushButton;
 class QSlider;
 class QMoveEvent;
 class QResizeEvent;
+class QVariant;
 
 class MessageModel;
 class CustomProgressDialog;
@@ -171,6 +172,7 @@ private:
     void ConnectWindowSignals();
     void ConnectScreen();
     void repolish(QWidget* widget);
+    void SetStyleProperty(QWidget* widget, const char* name, const QVariant& value);
 
     void InitializeFileMenu();
     void InitializeSetupMenu();
@@ -233,6 +235,17 @@ private:
     void ShowPlayerTexts(const LightData* data);
     void ApplyReceivedMainControls(const LightData* data);
     void SetMainVolumeFromDevice(int volume);
+
+    // The numbers of the last status reply as the player bar shows them (-1: none yet).
+    struct PlayerNumbers
+    {
+        int fileId = -1;
+        int totalFiles = -1;
+        int elapsed = -1;
+        int duration = -1;
+        int mode = -1;
+    };
+    PlayerNumbers m_playerNumbers;
 
     // Speaker types and channel defaults
 public:
