@@ -323,8 +323,9 @@ inline void decibelRatios(const double* n, const double* d, double* out)
 }
 
 // Fills curve with the summed dB response of the sections, from the products of their
-// numerator and denominator powers; identity sections add exactly 0 dB.
-DSP_VECTOR_CLONES void evaluateSections(const BiquadSection* sections, int count,
+// numerator and denominator powers; identity sections add exactly 0 dB. True when every
+// section is one, and the curve is flat.
+DSP_VECTOR_CLONES bool evaluateSections(const BiquadSection* sections, int count,
                                         std::vector<double>& curve)
 {
     const GridTrig& trig = gridTrig();
@@ -346,7 +347,7 @@ DSP_VECTOR_CLONES void evaluateSections(const BiquadSection* sections, int count
     }
     if (flat) {
         std::fill(curve.begin(), curve.end(), 0.0);
-        return;
+        return true;
     }
     // Both stay positive, normal and finite: the fields are bounded before the sections are
     // built, no section has a pole or a zero on a grid angle, and four sections span less
@@ -354,6 +355,7 @@ DSP_VECTOR_CLONES void evaluateSections(const BiquadSection* sections, int count
     double decibels[kPaddedCount];
     decibelRatios(numerator, denominator, decibels);
     std::copy(decibels, decibels + CurveEq::kPointCount, curve.begin());
+    return false;
 }
 
 // total = the sum of the parts, point by point, in their order: the first kPointCount - 1
@@ -381,8 +383,7 @@ DSP_VECTOR_CLONES void sumParts(const std::vector<double>* const* parts, int cou
 CurveEq::CurveEq()
     : totalCurve(kPointCount), frequencyGrid(kFrequencyGrid, kFrequencyGrid + kPointCount),
       highPassCurve(kPointCount), lowPassCurve(kPointCount),
-      bandCurves(kBandCount, std::vector<double>(kPointCount)),
-      m_computed(size_t(kTotalRow + 1) * kPointCount)
+      bandCurves(kBandCount, std::vector<double>(kPointCount))
 {
     for (int b = 0; b < kBandCount; ++b) {
         bandFreq[b] = g_defaultEqFrequencies[b];
@@ -418,23 +419,34 @@ void CurveEq::updateCurves()
     }
 }
 
-void CurveEq::keep(int row, const std::vector<double>& curve)
+void CurveEq::keep(int row, const std::vector<double>& curve, bool flat)
 {
+    m_flat[row] = flat;
+    if (flat) {
+        return;
+    }
+    if (m_computed.empty()) {
+        m_computed.resize(size_t(kTotalRow + 1) * kPointCount);
+    }
     std::copy_n(curve.begin(), kPointCount, m_computed.begin() + row * kPointCount);
 }
 
 bool CurveEq::unchangedSince(int row, const std::vector<double>& curve) const
 {
+    static const double zeros[kPointCount] = {};
+    if (!m_flat[row] && m_computed.empty()) {
+        return false;
+    }
+    const double* computed = m_flat[row] ? zeros : m_computed.data() + row * kPointCount;
     return int(curve.size()) == kPointCount &&
-           std::memcmp(curve.data(), m_computed.data() + row * kPointCount,
-                       kPointCount * sizeof(double)) == 0;
+           std::memcmp(curve.data(), computed, kPointCount * sizeof(double)) == 0;
 }
 
 void CurveEq::computeHighPassCurve(int freq, int type, int slope)
 {
     const FilterSections sections = highPassSections(freq, type, slope);
-    evaluateSections(sections.data(), int(sections.size()), highPassCurve);
-    keep(kHighPassRow, highPassCurve);
+    keep(kHighPassRow, highPassCurve,
+         evaluateSections(sections.data(), int(sections.size()), highPassCurve));
     m_highPassInputs = {freq, type, slope};
     m_totalCurrent = false;
 }
@@ -442,8 +454,8 @@ void CurveEq::computeHighPassCurve(int freq, int type, int slope)
 void CurveEq::computeLowPassCurve(int freq, int type, int slope)
 {
     const FilterSections sections = lowPassSections(freq, type, slope);
-    evaluateSections(sections.data(), int(sections.size()), lowPassCurve);
-    keep(kLowPassRow, lowPassCurve);
+    keep(kLowPassRow, lowPassCurve,
+         evaluateSections(sections.data(), int(sections.size()), lowPassCurve));
     m_lowPassInputs = {freq, type, slope};
     m_totalCurrent = false;
 }
@@ -454,8 +466,7 @@ void CurveEq::computeBandCurve(double freq, double gain, int qCode, int band)
         return;
     }
     const BiquadSection section = bandSection(freq, gain, qCode);
-    evaluateSections(&section, 1, bandCurves[band]);
-    keep(band, bandCurves[band]);
+    keep(band, bandCurves[band], evaluateSections(&section, 1, bandCurves[band]));
     m_bandInputs[band] = {freq, gain, qCode};
     m_totalCurrent = false;
 }
@@ -469,7 +480,7 @@ void CurveEq::sumCurves()
     parts[kBandCount] = &highPassCurve;
     parts[kBandCount + 1] = &lowPassCurve;
     sumParts(parts, kBandCount + 2, totalCurve.data());
-    keep(kTotalRow, totalCurve);
+    keep(kTotalRow, totalCurve, std::all_of(m_flat, m_flat + kTotalRow, [](bool f) { return f; }));
     m_totalCurrent = true;
 }
 

@@ -69,10 +69,13 @@ m_widget::m_widget(int language, QWidget* parent)
     addCaptionChild(ui->Titlelabel);
     installEventFilter(this);
     setWindowTitle(QStringLiteral("DSP-X7Tune"));
-    // Reading the icon, seven pictures through an image plugin, is slow: the window shows
-    // first and takes its icon on the next turn of the event loop.
-    QTimer::singleShot(0, this,
-                       [this] { setWindowIcon(QIcon(QStringLiteral(":/Picture/logo.ico"))); });
+    // Reading the icon, seven pictures through an image plugin, and handing them to the
+    // window system is slow: the window shows first and takes its icon two turns of the event
+    // loop later, since its owner lets one turn run before it shows the window.
+    QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this,
+                           [this] { setWindowIcon(QIcon(QStringLiteral(":/Picture/logo.ico"))); });
+    });
     InitializeFonts();
     ResetChannelMaps();
     ui->label_2->setPixmap(QPixmap(QStringLiteral(":/Picture/toplogo.png")));

@@ -97,7 +97,8 @@ private:
     static constexpr int kLowPassRow = kBandCount + 1;
     static constexpr int kTotalRow = kBandCount + 2;
 
-    void keep(int row, const std::vector<double>& curve);
+    // flat: the curve is 0 dB at every point.
+    void keep(int row, const std::vector<double>& curve, bool flat);
     bool unchangedSince(int row, const std::vector<double>& curve) const;
 
     BandInputs m_bandInputs[kBandCount];
@@ -105,6 +106,8 @@ private:
     FilterInputs m_lowPassInputs;
     // The total of the partial curves as they are: false once one is computed alone.
     bool m_totalCurrent = false;
-    // Every curve as it was computed, to find curves written from outside.
+    // Every curve as it was computed, to find curves written from outside: flat rows are
+    // only marked, the others copied (the copies are made on the first one that is not flat).
+    bool m_flat[kTotalRow + 1] = {};
     std::vector<double> m_computed;
 };
