@@ -152,6 +152,8 @@ struct Stage
 struct Run
 {
     double startMs = -1;
+    // CPU time of the process when its window showed: steadier than the time on a busy machine.
+    double cpuAtShownMs = -1;
     double peakMiB = 0;
     bool gl = false;
     double idleCpuMsPerS = -1;
@@ -210,9 +212,10 @@ Run runOnce(const QString& program, const char* title, const QString& display, i
     application.start(program, QStringList());
     if (!application.waitForStarted())
         return run;
-    if (watcher.waitForWindow(title, 20000))
+    if (watcher.waitForWindow(title, 20000)) {
         run.startMs = double(clock.nsecsElapsed()) / 1e6;
-    else
+        run.cpuAtShownMs = processCpuMs(QString::number(application.processId()));
+    } else
         std::fprintf(stderr, "no window \"%s\"; mapped: \"%s\"; %s\n", title,
                      watcher.otherTitles().join("\", \"").constData(),
                      application.state() == QProcess::Running ? "running" : "ended");
@@ -257,12 +260,13 @@ struct Series
     const char* title = kWindowTitle;
     std::vector<Run> runs;
 
-    std::vector<double> starts() const
+    std::vector<double> starts() const { return values(&Run::startMs); }
+    std::vector<double> values(double Run::*field) const
     {
         std::vector<double> values;
         for (const Run& run : runs)
-            if (run.startMs >= 0)
-                values.push_back(run.startMs);
+            if (run.*field >= 0)
+                values.push_back(run.*field);
         return values;
     }
 };
@@ -313,6 +317,8 @@ void printSeries(const Series& series, double bareMedian)
     if (bareMedian > 0)
         std::printf("  ratio to the bare window: %.2f (target 3, or 200 ms)\n",
                     median(starts) / bareMedian);
+    std::printf("  CPU time of the process when the window showed: median %.0f ms\n",
+                median(series.values(&Run::cpuAtShownMs)));
     std::printf("  peak memory: median %.1f MiB, max %.1f (target 60 MB)\n", median(peaks),
                 maximum(peaks));
     std::printf("  GL driver loaded: %s\n", gl ? "yes" : "no");
@@ -350,8 +356,9 @@ int main(int argc, char* argv[])
         }
     }
     const std::vector<double> bareStarts = bare.starts();
-    std::printf("bare toolkit window: median %.0f ms, min %.0f, max %.0f\n", median(bareStarts),
-                minimum(bareStarts), maximum(bareStarts));
+    std::printf("bare toolkit window: median %.0f ms, min %.0f, max %.0f; CPU when shown %.0f ms\n",
+                median(bareStarts), minimum(bareStarts), maximum(bareStarts),
+                median(bare.values(&Run::cpuAtShownMs)));
     for (const Series& series : programs)
         printSeries(series, median(bareStarts));
 

@@ -373,12 +373,14 @@ int runMode(const QString& mode, const QStringList& arguments, int argc, char** 
     QDir::setCurrent(home.path());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    // The window's log goes where nobody reads it, as when it is started from a menu.
+    // The window's log goes where nobody reads it, as when it is started from a menu; with
+    // DSP_STAGE_LOG set it stays, for the stage lines.
     std::fflush(stderr);
-    if (!std::freopen("/dev/null", "w", stderr))
+    if (!qEnvironmentVariableIsSet("DSP_STAGE_LOG") && !std::freopen("/dev/null", "w", stderr))
         return 1;
     SingletonApplication::enableHighDpi();
     SingletonApplication::skipOpenGl();
+    SingletonApplication::returnFreedMemory();
     QApplication app(argc, argv);
     SingletonApplication::useNumberLocale();
     SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
