@@ -5,6 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// The point loops are built for the vector units of newer processors as well; the loader
+// picks the build the processor runs.
+#if defined(__x86_64__) && defined(__ELF__)
+#define DSP_VECTOR_CLONES                                                                          \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define DSP_VECTOR_CLONES
+#endif
 
 static_assert(kEqBandCount == CurveEq::kBandCount, "one default frequency per band");
 static_assert(kSlopeOff == CurveEq::kSlopeOff, "one code for a filter that is off");
@@ -104,8 +115,9 @@ constexpr BesselLowPass kBesselLowPass[kSectionSlopeCount] = {
      {0.02064747, 0.0259273886, 0.0294683265, 0.031272257}},
 };
 
-// Point loops run over an even count (the last point repeated) so that they vectorise.
-constexpr int kPaddedCount = CurveEq::kPointCount + 1;
+// Point loops run over a multiple of eight points (the last one repeated), so that they
+// vectorise whole at any vector width.
+constexpr int kPaddedCount = (CurveEq::kPointCount + 7) / 8 * 8;
 
 // cos and sin of every grid angle, computed once.
 struct GridTrig
@@ -250,23 +262,77 @@ struct NormalisedSection
     {
     }
 
-    // |H|^2 at the angle whose cosine and sine are c and s.
-    double powerRatio(double c, double s) const
+    // |numerator|^2 and |denominator|^2 at the angle whose cosine and sine are c and s.
+    double numeratorPower(double c, double s) const
+    {
+        const double nr = b1 + c * b0 + c * b2;
+        const double ni = s * b0 - s * b2;
+        return ni * ni + nr * nr;
+    }
+    double denominatorPower(double c, double s) const
     {
         const double dr = a1 + c + c * a2;
         const double di = s - s * a2;
-        const double nr = b1 + c * b0 + c * b2;
-        const double ni = s * b0 - s * b2;
-        return (ni * ni + nr * nr) / (di * di + dr * dr);
+        return di * di + dr * dr;
     }
 };
 
-// Fills curve with the summed dB response of the sections; identity sections add exactly 0 dB.
-void evaluateSections(const BiquadSection* sections, int count, std::vector<double>& curve)
+template <typename To, typename From> To bitsAs(From value)
+{
+    static_assert(sizeof(To) == sizeof(From), "same size");
+    To to;
+    std::memcpy(&to, &value, sizeof(To));
+    return to;
+}
+
+// 10 log10(n / d) for each pair of positive, normal and finite values, in a loop without
+// calls that vectorises. With n = 2^a p and d = 2^b q (p, q in [1, 2), one of them halved so
+// that p / q lies in [1/sqrt 2, sqrt 2)), ln(n / d) = (a - b) ln 2 + 2 atanh(f) with
+// f = (p - q) / (p + q), |f| <= 0.1716, whose series to f^15 is exact to 1e-12 dB.
+inline void decibelRatios(const double* n, const double* d, double* out)
+{
+    constexpr uint64_t kMantissa = 0x000fffffffffffffULL;
+    constexpr uint64_t kOne = 0x3ff0000000000000ULL;
+    // A biased exponent e as the double 2^52 + e.
+    constexpr uint64_t kExponentAsDouble = 0x4330000000000000ULL;
+    constexpr double kSqrtTwo = 1.4142135623730951;
+    constexpr double kLn2 = 0.69314718055994530942;
+    for (int i = 0; i < kPaddedCount; ++i) {
+        const uint64_t nBits = bitsAs<uint64_t>(n[i]);
+        const uint64_t dBits = bitsAs<uint64_t>(d[i]);
+        double p = bitsAs<double>((nBits & kMantissa) | kOne);
+        double q = bitsAs<double>((dBits & kMantissa) | kOne);
+        double k = bitsAs<double>((nBits >> 52) | kExponentAsDouble) -
+                   bitsAs<double>((dBits >> 52) | kExponentAsDouble);
+        const bool high = p > q * kSqrtTwo;
+        const bool low = p * kSqrtTwo < q;
+        p = high ? p * 0.5 : p;
+        q = low ? q * 0.5 : q;
+        k += high ? 1.0 : 0.0;
+        k -= low ? 1.0 : 0.0;
+        const double f = (p - q) / (p + q);
+        const double s = f * f;
+        // 1 + s/3 + s^2/5 + ... + s^7/15, in pairs of terms (Estrin's scheme: short chains of
+        // dependent operations).
+        const double s2 = s * s;
+        const double series =
+            (1.0 + s * (1.0 / 3)) + s2 * (1.0 / 5 + s * (1.0 / 7)) +
+            s2 * s2 * ((1.0 / 9 + s * (1.0 / 11)) + s2 * (1.0 / 13 + s * (1.0 / 15)));
+        out[i] = kDecibelsPerLn * (k * kLn2 + 2.0 * f * series);
+    }
+}
+
+// Fills curve with the summed dB response of the sections, from the products of their
+// numerator and denominator powers; identity sections add exactly 0 dB. True when every
+// section is one, and the curve is flat.
+DSP_VECTOR_CLONES bool evaluateSections(const BiquadSection* sections, int count,
+                                        std::vector<double>& curve)
 {
     const GridTrig& trig = gridTrig();
-    double ratio[kPaddedCount];
-    std::fill(ratio, ratio + kPaddedCount, 1.0);
+    double numerator[kPaddedCount];
+    double denominator[kPaddedCount];
+    std::fill(numerator, numerator + kPaddedCount, 1.0);
+    std::fill(denominator, denominator + kPaddedCount, 1.0);
     bool flat = true;
     for (int j = 0; j < count; ++j) {
         if (sections[j].isIdentity()) {
@@ -274,28 +340,42 @@ void evaluateSections(const BiquadSection* sections, int count, std::vector<doub
         }
         const NormalisedSection q(sections[j]);
         for (int i = 0; i < kPaddedCount; ++i) {
-            ratio[i] *= q.powerRatio(trig.c[i], trig.s[i]);
+            numerator[i] *= q.numeratorPower(trig.c[i], trig.s[i]);
+            denominator[i] *= q.denominatorPower(trig.c[i], trig.s[i]);
         }
         flat = false;
     }
     if (flat) {
         std::fill(curve.begin(), curve.end(), 0.0);
-        return;
+        return true;
     }
-    for (int i = 0; i < CurveEq::kPointCount; ++i) {
-        curve[i] = kDecibelsPerLn * std::log(ratio[i]);
-    }
+    // Both stay positive, normal and finite: the fields are bounded before the sections are
+    // built, no section has a pole or a zero on a grid angle, and four sections span less
+    // than 600 dB.
+    double decibels[kPaddedCount];
+    decibelRatios(numerator, denominator, decibels);
+    std::copy(decibels, decibels + CurveEq::kPointCount, curve.begin());
+    return false;
 }
 
-// Adds the first kPointCount - 1 points in a loop that vectorises, then the last one.
-void addCurve(double* sum, const std::vector<double>& curve)
+// total = the sum of the parts, point by point, in their order: the first kPointCount - 1
+// points in loops that vectorise, then the last one.
+DSP_VECTOR_CLONES void sumParts(const std::vector<double>* const* parts, int count, double* total)
 {
     constexpr int last = CurveEq::kPointCount - 1;
-    const double* values = curve.data();
-    for (int i = 0; i < last; ++i) {
-        sum[i] += values[i];
+    double sum[last];
+    std::copy_n(parts[0]->data(), last, sum);
+    for (int p = 1; p < count; ++p) {
+        const double* values = parts[p]->data();
+        for (int i = 0; i < last; ++i) {
+            sum[i] += values[i];
+        }
     }
-    sum[last] += values[last];
+    std::copy_n(sum, last, total);
+    total[last] = (*parts[0])[last];
+    for (int p = 1; p < count; ++p) {
+        total[last] += (*parts[p])[last];
+    }
 }
 
 } // namespace
@@ -315,25 +395,69 @@ CurveEq::CurveEq()
 
 void CurveEq::updateCurves()
 {
-    computeHighPassCurve(hpfFreq, hpfType, hpfSlope);
-    computeLowPassCurve(lpfFreq, lpfType, lpfSlope);
+    bool computed = false;
+    if (!(m_highPassInputs == FilterInputs{hpfFreq, hpfType, hpfSlope}) ||
+        !unchangedSince(kHighPassRow, highPassCurve)) {
+        computeHighPassCurve(hpfFreq, hpfType, hpfSlope);
+        computed = true;
+    }
+    if (!(m_lowPassInputs == FilterInputs{lpfFreq, lpfType, lpfSlope}) ||
+        !unchangedSince(kLowPassRow, lowPassCurve)) {
+        computeLowPassCurve(lpfFreq, lpfType, lpfSlope);
+        computed = true;
+    }
     for (int b = 0; b < kBandCount; ++b) {
         const int qCode = static_cast<int>(bounded(bandQ[b], kQCodeMin, kQCodeMax));
-        computeBandCurve(bandFreq[b], bandGain[b], qCode, b);
+        if (!(m_bandInputs[b] == BandInputs{bandFreq[b], bandGain[b], qCode}) ||
+            !unchangedSince(b, bandCurves[b])) {
+            computeBandCurve(bandFreq[b], bandGain[b], qCode, b);
+            computed = true;
+        }
     }
-    sumCurves();
+    if (computed || !m_totalCurrent || !unchangedSince(kTotalRow, totalCurve)) {
+        sumCurves();
+    }
+}
+
+void CurveEq::keep(int row, const std::vector<double>& curve, bool flat)
+{
+    m_flat[row] = flat;
+    if (flat) {
+        return;
+    }
+    if (m_computed.empty()) {
+        m_computed.resize(size_t(kTotalRow + 1) * kPointCount);
+    }
+    std::copy_n(curve.begin(), kPointCount, m_computed.begin() + row * kPointCount);
+}
+
+bool CurveEq::unchangedSince(int row, const std::vector<double>& curve) const
+{
+    static const double zeros[kPointCount] = {};
+    if (!m_flat[row] && m_computed.empty()) {
+        return false;
+    }
+    const double* computed = m_flat[row] ? zeros : m_computed.data() + row * kPointCount;
+    return int(curve.size()) == kPointCount &&
+           std::memcmp(curve.data(), computed, kPointCount * sizeof(double)) == 0;
 }
 
 void CurveEq::computeHighPassCurve(int freq, int type, int slope)
 {
     const FilterSections sections = highPassSections(freq, type, slope);
-    evaluateSections(sections.data(), int(sections.size()), highPassCurve);
+    keep(kHighPassRow, highPassCurve,
+         evaluateSections(sections.data(), int(sections.size()), highPassCurve));
+    m_highPassInputs = {freq, type, slope};
+    m_totalCurrent = false;
 }
 
 void CurveEq::computeLowPassCurve(int freq, int type, int slope)
 {
     const FilterSections sections = lowPassSections(freq, type, slope);
-    evaluateSections(sections.data(), int(sections.size()), lowPassCurve);
+    keep(kLowPassRow, lowPassCurve,
+         evaluateSections(sections.data(), int(sections.size()), lowPassCurve));
+    m_lowPassInputs = {freq, type, slope};
+    m_totalCurrent = false;
 }
 
 void CurveEq::computeBandCurve(double freq, double gain, int qCode, int band)
@@ -342,19 +466,22 @@ void CurveEq::computeBandCurve(double freq, double gain, int qCode, int band)
         return;
     }
     const BiquadSection section = bandSection(freq, gain, qCode);
-    evaluateSections(&section, 1, bandCurves[band]);
+    keep(band, bandCurves[band], evaluateSections(&section, 1, bandCurves[band]));
+    m_bandInputs[band] = {freq, gain, qCode};
+    m_totalCurrent = false;
 }
 
 void CurveEq::sumCurves()
 {
-    double sum[kPointCount];
-    std::copy(bandCurves[0].begin(), bandCurves[0].end(), sum);
-    for (int b = 1; b < kBandCount; ++b) {
-        addCurve(sum, bandCurves[b]);
+    const std::vector<double>* parts[kBandCount + 2];
+    for (int b = 0; b < kBandCount; ++b) {
+        parts[b] = &bandCurves[b];
     }
-    addCurve(sum, highPassCurve);
-    addCurve(sum, lowPassCurve);
-    std::copy(sum, sum + kPointCount, totalCurve.begin());
+    parts[kBandCount] = &highPassCurve;
+    parts[kBandCount + 1] = &lowPassCurve;
+    sumParts(parts, kBandCount + 2, totalCurve.data());
+    keep(kTotalRow, totalCurve, std::all_of(m_flat, m_flat + kTotalRow, [](bool f) { return f; }));
+    m_totalCurrent = true;
 }
 
 BiquadSection CurveEq::bandSection(double freq, double gain, int qCode)

@@ -1,5 +1,6 @@
 #include "MainWindowManager.h"
 
+#include "StageLog.h"
 #include "m_widget.h"
 
 #include <QApplication>
@@ -48,8 +49,10 @@ MainWindowManager::MainWindowManager(QObject* parent) : QObject(parent)
     QCoreApplication::instance()->installEventFilter(&m_dialogFit);
     const int language = chooseLanguage(storedLanguage(), QLocale::system());
     switchLanguage(language, true);
+    StageLog::mark("catalogue");
     createMainWindow(language);
     QCoreApplication::processEvents();
+    StageLog::mark("pending events");
 }
 
 MainWindowManager::~MainWindowManager()
@@ -87,6 +90,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
     storeLanguage(index);
     if (state)
         return;
+    StageLog::mark("catalogue");
 
     m_widget* old = m_mainWindow;
     // The old window closes before the new one shows: that moment must not quit.
@@ -95,6 +99,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
     disconnect(old, &m_widget::sig_switchLanguage, nullptr, nullptr);
     old->setAttribute(Qt::WA_DeleteOnClose);
     old->close();
+    StageLog::mark("old window closed");
     createMainWindow(index);
     showMainWindow();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
@@ -103,8 +108,11 @@ void MainWindowManager::switchLanguage(int index, bool state)
 void MainWindowManager::showMainWindow()
 {
     m_mainWindow->show();
+    StageLog::mark("first layout");
     m_mainWindow->startModel();
+    StageLog::mark("link start");
     QCoreApplication::processEvents();
+    StageLog::mark("first paint");
     centerWindow();
 }
 

@@ -1,5 +1,7 @@
 #include "SingletonApplication.h"
 
+#include "HeapRelease.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
@@ -26,6 +28,11 @@ void SingletonApplication::skipOpenGl()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+void SingletonApplication::returnFreedMemory()
+{
+    ReturnFreedMemoryToSystem();
 }
 
 void SingletonApplication::useNumberLocale()

@@ -5,8 +5,10 @@
 #include "DeviceNotifier.h"
 #include "FocusMark.h"
 #include "LabelTables.h"
+#include "LinkLog.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
+#include "StageLog.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "encryption_dialog.h"
 #include "ui_m_widget.h"
@@ -63,16 +65,20 @@ m_widget::m_widget(int language, QWidget* parent)
     : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
 {
     ui->setupUi(this);
+    StageLog::mark("form");
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     registerDevice();
     setCaptionWidget(ui->topTitleBar);
     addCaptionChild(ui->Titlelabel);
     installEventFilter(this);
     setWindowTitle(QStringLiteral("DSP-X7Tune"));
-    // Reading the icon, seven pictures through an image plugin, is slow: the window shows
-    // first and takes its icon on the next turn of the event loop.
-    QTimer::singleShot(0, this,
-                       [this] { setWindowIcon(QIcon(QStringLiteral(":/Picture/logo.ico"))); });
+    // Reading the icon, seven pictures through an image plugin, and handing them to the
+    // window system is slow: the window shows first and takes its icon two turns of the event
+    // loop later, since its owner lets one turn run before it shows the window.
+    QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this,
+                           [this] { setWindowIcon(QIcon(QStringLiteral(":/Picture/logo.ico"))); });
+    });
     InitializeFonts();
     ResetChannelMaps();
     ui->label_2->setPixmap(QPixmap(QStringLiteral(":/Picture/toplogo.png")));
@@ -81,26 +87,36 @@ m_widget::m_widget(int language, QWidget* parent)
     m_identifyTimer.setSingleShot(true);
     m_identifyTimer.setInterval(kIdentifyTimeoutMs);
     connect(&m_identifyTimer, &QTimer::timeout, this, &m_widget::onIdentifyTimeout);
+    StageLog::mark("fonts and pictures");
 
     CreateModelAndDialogs();
+    StageLog::mark("model and lock");
     InitializeChannelTypeMenu();
     InitializeFileMenu();
     InitializeSetupMenu();
+    StageLog::mark("menus");
     InitializeCurvePlot();
     InitializeOfflineNotice();
+    StageLog::mark("plot");
     InitializationTitleBar();
     InitializeLinkAndLockButtons();
     InitializationControl();
+    StageLog::mark("title bar and strips");
     InitializeEqControl();
     ConnectGridSelection();
     InitializeMainVolume();
+    StageLog::mark("equaliser grid");
     ControlDataReception();
     ControlDataSending();
     m_model->LoadDefaultData();
+    StageLog::mark("defaults shown");
     InitializeSidebar();
+    StageLog::mark("music browser");
     for (int channel = 0; channel < kChannelCount; ++channel)
         applyTypeDefaults(channel, m_channelTypes.value(channel), true);
+    StageLog::mark("type defaults");
     CreateRemixingDialog();
+    StageLog::mark("mixer");
     ConnectWindowSignals();
     ConnectScreen();
     WrapBodyInScrollArea();
@@ -110,6 +126,7 @@ m_widget::m_widget(int language, QWidget* parent)
     if (!m_channelButtons.isEmpty())
         m_channelButtons.first()->setChecked(true);
     setFocus();
+    StageLog::mark("channel selected");
     qDebug() << "m_widget()";
 }
 
@@ -217,6 +234,15 @@ void m_widget::repolish(QWidget* widget)
     widget->update();
 }
 
+// Status replies set the same values again and again: those restyle and repaint nothing.
+void m_widget::SetStyleProperty(QWidget* widget, const char* name, const QVariant& value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    repolish(widget);
+}
+
 // Menus
 
 void m_widget::InitializeFileMenu()
@@ -292,15 +318,18 @@ void m_widget::ConnectSetupMenu()
 
 void m_widget::slot_LanguagesSelect()
 {
+    StageLog::mark("language chosen");
     m_model->stop();
+    StageLog::mark("link stopped");
     if (auto* action = qobject_cast<QAction*>(sender()))
         emit sig_switchLanguage(action->property("index").toInt());
 }
 
 void m_widget::ControlDataReception()
 {
+    // The queue also runs empty after every status poll.
     connect(m_model, &MessageModel::sig_MissionCompleted, this,
-            [] { qDebug() << "当前消息发送任务完成"; });
+            [] { qCDebug(lcLinkFrames) << "当前消息发送任务完成"; });
     ConnectReceivedRecords();
     ConnectLockRecord();
 }

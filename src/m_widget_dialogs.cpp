@@ -8,7 +8,7 @@
 
 void m_widget::CreateRemixingDialog()
 {
-    m_remixingDialog = new remixing_dialog(m_model, this);
+    m_remixingDialog = new remixing_dialog(m_model, this, remixing_dialog::Cells::OnFirstUse);
 }
 
 void m_widget::DeleteOwnedDialogs()

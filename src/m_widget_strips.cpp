@@ -323,22 +323,19 @@ void m_widget::UpdateChannelState()
 {
     if (m_channelButtons.size() != kChannels)
         return;
-    for (QPushButton* button : m_channelButtons) {
-        button->setProperty("type", "channel");
-        repolish(button);
-    }
-    QPushButton* current = m_channelButtons.at(g_currentChannel);
-    current->setProperty("type", "focus");
-    repolish(current);
+    // The selected channel is "focus", its linked partners "Link", the others "channel"; only
+    // the buttons whose look changes are restyled.
+    QVector<const char*> types(kChannels, "channel");
+    types[g_currentChannel] = "focus";
     for (const QPair<int, int>& pair : m_linkedPairs) {
         const int other = pair.first == g_currentChannel    ? pair.second
                           : pair.second == g_currentChannel ? pair.first
                                                             : -1;
-        if (other < 0 || other >= kChannels)
-            continue;
-        m_channelButtons.at(other)->setProperty("type", "Link");
-        repolish(m_channelButtons.at(other));
+        if (other >= 0 && other < kChannels)
+            types[other] = "Link";
     }
+    for (int channel = 0; channel < kChannels; ++channel)
+        SetStyleProperty(m_channelButtons.at(channel), "type", types.at(channel));
     ui->HPF_Hz_spinBox->setRange(20, 20000);
     ui->LPF_Hz_spinBox->setRange(20, 20000);
     m_model->NotifyOutputChanged(g_currentChannel);

@@ -2,6 +2,7 @@
 
 #include "CustomComboBox.h"
 #include "LabelTables.h"
+#include "LinkLog.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "TypedEntry.h"
@@ -137,8 +138,7 @@ void m_widget::SetPlayerLayout(int source)
     ui->Player_number_label->setVisible(!bluetooth);
     ui->Player_Mode_Button->setVisible(!bluetooth);
     ui->Player_List_Button->setVisible(!bluetooth);
-    ui->Player_Logo_Image->setProperty("type", bluetooth ? "BT" : "player");
-    repolish(ui->Player_Logo_Image);
+    SetStyleProperty(ui->Player_Logo_Image, "type", bluetooth ? "BT" : "player");
 }
 
 void m_widget::onLoudnessPressed()
@@ -205,8 +205,7 @@ void m_widget::onSystemData1Received(const System* data)
 
 void m_widget::onSystemData4Received(const System* data)
 {
-    ui->loudnessButton->setProperty("type", data->Waitmode ? "loudness_press" : "loudness");
-    repolish(ui->loudnessButton);
+    SetStyleProperty(ui->loudnessButton, "type", data->Waitmode ? "loudness_press" : "loudness");
 }
 
 void m_widget::onLightDataReceived(const LightData* data)
@@ -222,17 +221,23 @@ void m_widget::ShowPlayerTexts(const LightData* data)
     const bool titled = !data->title.isEmpty();
     SetTextIfDifferent(ui->File_Name_label, titled ? data->title : DefaultTitle());
     SetTextIfDifferent(ui->lyrics_label, titled ? data->lyrics : DefaultLyrics());
-    ui->Player_number_label->setText(
-        QStringLiteral("%1/%2").arg(data->currentFileId).arg(data->totalFiles));
-    ui->Player_Timer_label->setText(
-        QStringLiteral("%1/%2").arg(TimeText(data->elapsed), TimeText(data->duration)));
-    // A range 0..0 would draw a busy indicator, and a value beyond the maximum is dropped.
-    const int maximum = qMax(1, int(data->duration));
-    ui->timeProgressBar->setMaximum(maximum);
-    ui->timeProgressBar->setValue(qBound(0, int(data->elapsed), maximum));
-    const int mode = data->playMode == 0 || data->playMode > 4 ? 1 : data->playMode;
-    ui->Player_Mode_Button->setProperty("imageIndex", mode);
-    repolish(ui->Player_Mode_Button);
+    // About 16 replies a second, most of them the same: only what changed is set.
+    const PlayerNumbers shown{data->currentFileId, data->totalFiles, data->elapsed, data->duration,
+                              data->playMode == 0 || data->playMode > 4 ? 1 : data->playMode};
+    if (shown.fileId != m_playerNumbers.fileId || shown.totalFiles != m_playerNumbers.totalFiles)
+        ui->Player_number_label->setText(
+            QStringLiteral("%1/%2").arg(shown.fileId).arg(shown.totalFiles));
+    if (shown.elapsed != m_playerNumbers.elapsed || shown.duration != m_playerNumbers.duration) {
+        ui->Player_Timer_label->setText(
+            QStringLiteral("%1/%2").arg(TimeText(shown.elapsed), TimeText(shown.duration)));
+        // A range 0..0 would draw a busy indicator, and a value beyond the maximum is dropped.
+        const int maximum = qMax(1, shown.duration);
+        ui->timeProgressBar->setMaximum(maximum);
+        ui->timeProgressBar->setValue(qBound(0, shown.elapsed, maximum));
+    }
+    if (shown.mode != m_playerNumbers.mode)
+        SetStyleProperty(ui->Player_Mode_Button, "imageIndex", shown.mode);
+    m_playerNumbers = shown;
 }
 
 void m_widget::ApplyReceivedMainControls(const LightData* data)
@@ -243,8 +248,9 @@ void m_widget::ApplyReceivedMainControls(const LightData* data)
     const bool muted = data->muteFlag != 1;
     if (ui->MainMuteButton->isChecked() != muted)
         ui->MainMuteButton->setChecked(muted);
-    qDebug() << "写入4才会进去";
-    qDebug() << "灯包改变接收数据<<<" << data->source << data->muteFlag;
-    qDebug() << "<<<<=灯包音量=<<<" << data->volume;
+    // Every status reply, about 16 a second: logged with the link's per-frame lines.
+    qCDebug(lcLinkFrames) << "写入4才会进去";
+    qCDebug(lcLinkFrames) << "灯包改变接收数据<<<" << data->source << data->muteFlag;
+    qCDebug(lcLinkFrames) << "<<<<=灯包音量=<<<" << data->volume;
     SetMainVolumeFromDevice(data->volume);
 }

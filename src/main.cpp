@@ -1,5 +1,6 @@
 #include "MainWindowManager.h"
 #include "SingletonApplication.h"
+#include "StageLog.h"
 
 #ifdef DSP_EMULATED_DEVICE
 #include "DeviceDefaults.h"
@@ -42,15 +43,20 @@ void attachEmulatedProcessor()
 
 int main(int argc, char* argv[])
 {
+    StageLog::mark("main");
     SingletonApplication::enableHighDpi();
     SingletonApplication::skipOpenGl();
+    SingletonApplication::returnFreedMemory();
     SingletonApplication app(argc, argv);
     if (app.alreadyRunning())
         return 1;
+    StageLog::mark("toolkit");
     SingletonApplication::useNumberLocale();
     SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
+    StageLog::mark("style sheet");
 #ifdef DSP_EMULATED_DEVICE
     attachEmulatedProcessor();
+    StageLog::mark("emulated processor");
 #endif
     MainWindowManager manager;
     manager.showMainWindow();

@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$here/build}
 packages=(build-essential cmake ninja-build pkg-config git python3
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
     libqcustomplot-dev libhidapi-dev libudev-dev
-    clang llvm libclang-rt-14-dev libbenchmark-dev fonts-wqy-microhei qttranslations5-l10n)
+    clang llvm lld libclang-rt-14-dev libbenchmark-dev fonts-wqy-microhei qttranslations5-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

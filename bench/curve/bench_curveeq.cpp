@@ -1,5 +1,6 @@
-// Median time of CurveEq::updateCurves in typical edits, and its largest deviation from a
-// straightforward evaluation of every section at every grid point.
+// Median time of CurveEq::updateCurves in typical edits (targets: 1 us with nothing changed,
+// 20 us with everything changed), and its largest deviation from a straightforward evaluation
+// of every section at every grid point (at most 1e-9 dB).
 #include "CurveEq.h"
 
 #include <algorithm>
@@ -117,13 +118,18 @@ double medianMicroseconds(CurveEq& curve, const std::function<void(CurveEq&, int
     return times[kCalls / 2];
 }
 
+constexpr double kMaxDeviation = 1e-9;
+double worstDeviation = 0.0;
+
 void timeEdit(const char* name, const std::function<void(CurveEq&, int)>& edit)
 {
     CurveEq curve;
     busyChannel(curve);
     curve.updateCurves();
     const double median = medianMicroseconds(curve, edit);
-    std::printf("%-34s median %8.2f us   deviation %.3g dB\n", name, median, maxDeviation(curve));
+    const double deviation = maxDeviation(curve);
+    worstDeviation = std::max(worstDeviation, deviation);
+    std::printf("%-37s median %8.2f us   deviation %.3g dB\n", name, median, deviation);
 }
 
 double randomDeviation()
@@ -180,7 +186,12 @@ int main()
         t = std::chrono::duration<double, std::micro>(stop - start).count() + r.total[0] * 0.0;
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::printf("%-34s median %8.2f us\n", "straightforward evaluation", times[times.size() / 2]);
-    std::printf("max deviation over 300 random channels: %.3g dB\n", randomDeviation());
-    return 0;
+    std::printf("%-37s median %8.2f us\n", "straightforward evaluation", times[times.size() / 2]);
+    const double random = randomDeviation();
+    worstDeviation = std::max(worstDeviation, random);
+    std::printf("max deviation over 300 random channels: %.3g dB\n", random);
+    const bool within = worstDeviation <= kMaxDeviation;
+    std::printf("results within %.0e dB of the straightforward evaluation: %s\n", kMaxDeviation,
+                within ? "yes" : "NO");
+    return within ? 0 : 1;
 }

@@ -1,20 +1,26 @@
 // Start-up of the application on a private virtual X display: the time from the process
-// start to the main window being mapped, the peak memory, whether a GL stack was loaded, and
-// the CPU the idle window takes afterwards.
-//   bench_startup [--runs N] [--idle SECONDS] [program]
+// start to the main window being mapped, beside a bare toolkit window started in the same
+// run, the stages of the construction (the application's opt-in stage log), the peak memory,
+// whether a GL stack was loaded, and the CPU the idle window takes afterwards.
+//   bench_startup [--runs N] [--idle SECONDS] [--idle-runs N] [program...]
 // The program defaults to the emulated build, which connects at once; the installed one
-// (DSPTune) runs with no device. Needs Xvfb.
+// (DSPTune) runs with no device. Several programs (say the build before a change and the one
+// after it) are started in turn in every round, in a rotating order. Needs Xvfb.
+#include "ProcessCpu.h"
+#include "VirtualDisplay.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -22,12 +28,14 @@
 
 namespace {
 const char* const kWindowTitle = "DSP-X7Tune";
+const char* const kBareTitle = "bare window";
 
 struct Options
 {
     int runs = 10;
     int idleSeconds = 10;
-    QString program = QStringLiteral(DSP_EMULATED_BINARY);
+    int idleRuns = 1;
+    QStringList programs;
 };
 
 Options parse(const QStringList& arguments)
@@ -38,25 +46,14 @@ Options parse(const QStringList& arguments)
             options.runs = arguments[++i].toInt();
         else if (arguments[i] == QLatin1String("--idle") && i + 1 < arguments.size())
             options.idleSeconds = arguments[++i].toInt();
+        else if (arguments[i] == QLatin1String("--idle-runs") && i + 1 < arguments.size())
+            options.idleRuns = arguments[++i].toInt();
         else
-            options.program = arguments[i];
+            options.programs << arguments[i];
     }
+    if (options.programs.isEmpty())
+        options.programs << QStringLiteral(DSP_EMULATED_BINARY);
     return options;
-}
-
-// Xvfb picks a free display number and writes it to the descriptor given.
-QString startDisplay(QProcess& server)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        return {};
-    server.start(xvfb,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000))
-        return {};
-    return QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
 }
 
 // Watches the root window for top-level windows being mapped (no window manager runs).
@@ -138,16 +135,6 @@ double peakMemoryMiB(qint64 pid)
     return 0;
 }
 
-// User and system CPU time so far, in seconds.
-double cpuSeconds(qint64 pid)
-{
-    const QByteArray stat = procFile(pid, "stat");
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The toolkit always links the GL dispatch libraries; a GL stack in use brings its driver.
 bool loadsGl(qint64 pid)
 {
@@ -155,15 +142,48 @@ bool loadsGl(qint64 pid)
     return maps.contains("_dri.so") || maps.contains("libLLVM");
 }
 
+// One stage of the application's stage log.
+struct Stage
+{
+    QString name;
+    double ms = 0;
+};
+
 struct Run
 {
     double startMs = -1;
+    // CPU time of the process when its window showed: steadier than the time on a busy machine.
+    double cpuAtShownMs = -1;
     double peakMiB = 0;
     bool gl = false;
     double idleCpuMsPerS = -1;
+    // From the process start to main, and the stages after it in their order.
+    double beforeMainMs = -1;
+    std::vector<Stage> stages;
 };
 
-Run runOnce(const Options& options, const QString& display, bool measureIdle)
+// Lines "stage <name> <ms> at <ns>"; launchNs is the monotonic clock at the process start.
+void readStages(const QString& logFile, qint64 launchNs, Run& run)
+{
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const int at = line.lastIndexOf(" at ");
+        if (!line.startsWith("stage ") || at < 0)
+            continue;
+        const QByteArray head = line.mid(6, at - 6);
+        const int space = head.lastIndexOf(' ');
+        const QString name = QString::fromUtf8(head.left(space));
+        if (run.beforeMainMs < 0 && name == QLatin1String("main")) {
+            run.beforeMainMs = double(line.mid(at + 4).trimmed().toLongLong() - launchNs) / 1e6;
+            continue;
+        }
+        run.stages.push_back({name, head.mid(space + 1).toDouble()});
+    }
+}
+
+Run runOnce(const QString& program, const char* title, const QString& display, int idleSeconds)
 {
     Run run;
     QTemporaryDir home;
@@ -174,7 +194,9 @@ Run runOnce(const Options& options, const QString& display, bool measureIdle)
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("DSP_STAGE_LOG"), QStringLiteral("1"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QString logFile = home.filePath(QStringLiteral("log.txt"));
 
     MapWatcher watcher(display);
     if (!watcher.ok())
@@ -183,25 +205,27 @@ Run runOnce(const Options& options, const QString& display, bool measureIdle)
     application.setProcessEnvironment(environment);
     application.setWorkingDirectory(home.path());
     application.setStandardOutputFile(QProcess::nullDevice());
-    application.setStandardErrorFile(QProcess::nullDevice());
+    application.setStandardErrorFile(logFile);
     QElapsedTimer clock;
+    const qint64 launchNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
     clock.start();
-    application.start(options.program, QStringList());
+    application.start(program, QStringList());
     if (!application.waitForStarted())
         return run;
-    if (watcher.waitForWindow(kWindowTitle, 20000))
+    if (watcher.waitForWindow(title, 20000)) {
         run.startMs = double(clock.nsecsElapsed()) / 1e6;
-    else
-        std::fprintf(stderr, "no window \"%s\"; mapped: \"%s\"; %s\n", kWindowTitle,
+        run.cpuAtShownMs = processCpuMs(QString::number(application.processId()));
+    } else
+        std::fprintf(stderr, "no window \"%s\"; mapped: \"%s\"; %s\n", title,
                      watcher.otherTitles().join("\", \"").constData(),
                      application.state() == QProcess::Running ? "running" : "ended");
 
     QThread::msleep(1500); // the connection, the read-out and the first paints
     const qint64 pid = application.processId();
-    if (measureIdle) {
-        const double before = cpuSeconds(pid);
-        QThread::sleep(options.idleSeconds);
-        run.idleCpuMsPerS = (cpuSeconds(pid) - before) * 1000 / options.idleSeconds;
+    if (idleSeconds > 0) {
+        const double before = processCpuMs(QString::number(pid));
+        QThread::sleep(idleSeconds);
+        run.idleCpuMsPerS = (processCpuMs(QString::number(pid)) - before) / idleSeconds;
     }
     run.peakMiB = peakMemoryMiB(pid);
     run.gl = loadsGl(pid);
@@ -209,6 +233,7 @@ Run runOnce(const Options& options, const QString& display, bool measureIdle)
     if (!application.waitForFinished(5000))
         application.kill();
     application.waitForFinished();
+    readStages(logFile, launchNs, run);
     return run;
 }
 
@@ -217,6 +242,88 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
+
+double minimum(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double maximum(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// Every run of one program.
+struct Series
+{
+    QString program;
+    const char* title = kWindowTitle;
+    std::vector<Run> runs;
+
+    std::vector<double> starts() const { return values(&Run::startMs); }
+    std::vector<double> values(double Run::*field) const
+    {
+        std::vector<double> values;
+        for (const Run& run : runs)
+            if (run.*field >= 0)
+                values.push_back(run.*field);
+        return values;
+    }
+};
+
+void printStages(const Series& series)
+{
+    std::vector<double> beforeMain;
+    QStringList order;
+    std::map<QString, std::vector<double>> byName;
+    for (const Run& run : series.runs) {
+        if (run.beforeMainMs >= 0)
+            beforeMain.push_back(run.beforeMainMs);
+        for (const Stage& stage : run.stages) {
+            if (!order.contains(stage.name))
+                order << stage.name;
+            byName[stage.name].push_back(stage.ms);
+        }
+    }
+    if (beforeMain.empty()) {
+        std::printf("  no stage log\n");
+        return;
+    }
+    std::printf("  stages, median ms:\n    %-22s %7.1f\n", "process start to main",
+                median(beforeMain));
+    double sum = median(beforeMain);
+    for (const QString& name : order) {
+        sum += median(byName[name]);
+        std::printf("    %-22s %7.1f   (sum %6.1f)\n", qPrintable(name), median(byName[name]), sum);
+    }
+}
+
+void printSeries(const Series& series, double bareMedian)
+{
+    const std::vector<double> starts = series.starts();
+    std::vector<double> peaks;
+    bool gl = false;
+    for (const Run& run : series.runs) {
+        peaks.push_back(run.peakMiB);
+        gl = gl || run.gl;
+    }
+    std::printf("\nprogram %s\n", qPrintable(series.program));
+    if (starts.empty()) {
+        std::printf("  the window never showed\n");
+        return;
+    }
+    std::printf("  start to window shown: median %.0f ms, min %.0f, max %.0f (%zu runs)\n",
+                median(starts), minimum(starts), maximum(starts), starts.size());
+    if (bareMedian > 0)
+        std::printf("  ratio to the bare window: %.2f (target 3, or 200 ms)\n",
+                    median(starts) / bareMedian);
+    std::printf("  CPU time of the process when the window showed: median %.0f ms\n",
+                median(series.values(&Run::cpuAtShownMs)));
+    std::printf("  peak memory: median %.1f MiB, max %.1f (target 60 MB)\n", median(peaks),
+                maximum(peaks));
+    std::printf("  GL driver loaded: %s\n", gl ? "yes" : "no");
+    printStages(series);
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -224,38 +331,52 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const Options options = parse(app.arguments());
     QProcess server;
-    const QString display = startDisplay(server);
+    const QString display = startVirtualDisplay(server);
     if (display.isEmpty()) {
         std::fprintf(stderr, "no virtual display: Xvfb is needed\n");
         return 1;
     }
-    std::printf("program %s\n", qPrintable(options.program));
 
-    std::vector<double> starts;
-    std::vector<double> peaks;
-    bool gl = false;
-    for (int i = 0; i < options.runs; ++i) {
-        const Run run = runOnce(options, display, false);
-        if (run.startMs < 0) {
-            std::fprintf(stderr, "run %d: the window did not show\n", i + 1);
-            continue;
+    Series bare{QStringLiteral(DSP_BARE_WINDOW), kBareTitle, {}};
+    std::vector<Series> programs;
+    for (const QString& program : options.programs)
+        programs.push_back({program, kWindowTitle, {}});
+    // Every round starts the bare window and each program once, in a rotating order.
+    std::vector<Series*> all{&bare};
+    for (Series& series : programs)
+        all.push_back(&series);
+    for (int round = 0; round < options.runs; ++round) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            Series* series = all[(i + size_t(round)) % all.size()];
+            const Run run = runOnce(series->program, series->title, display, 0);
+            if (run.startMs < 0)
+                std::fprintf(stderr, "round %d: %s did not show\n", round + 1,
+                             qPrintable(series->program));
+            series->runs.push_back(run);
         }
-        starts.push_back(run.startMs);
-        peaks.push_back(run.peakMiB);
-        gl = gl || run.gl;
     }
-    if (starts.empty())
-        return 1;
-    std::printf("start to window shown: median %.0f ms, min %.0f, max %.0f (target 200 ms)\n",
-                median(starts), *std::min_element(starts.begin(), starts.end()),
-                *std::max_element(starts.begin(), starts.end()));
-    std::printf("peak memory: median %.1f MiB, max %.1f (target 60 MB)\n", median(peaks),
-                *std::max_element(peaks.begin(), peaks.end()));
-    std::printf("GL driver loaded: %s\n", gl ? "yes" : "no");
+    const std::vector<double> bareStarts = bare.starts();
+    std::printf("bare toolkit window: median %.0f ms, min %.0f, max %.0f; CPU when shown %.0f ms\n",
+                median(bareStarts), minimum(bareStarts), maximum(bareStarts),
+                median(bare.values(&Run::cpuAtShownMs)));
+    for (const Series& series : programs)
+        printSeries(series, median(bareStarts));
+
     if (options.idleSeconds > 0) {
-        const Run idle = runOnce(options, display, true);
-        std::printf("idle CPU over %d s: %.1f ms per second\n", options.idleSeconds,
-                    idle.idleCpuMsPerS);
+        std::printf("\nidle CPU over %d s, connected (the emulated processor's default "
+                    "source):\n",
+                    options.idleSeconds);
+        std::map<QString, std::vector<double>> idle;
+        for (int round = 0; round < options.idleRuns; ++round)
+            for (size_t i = 0; i < programs.size(); ++i) {
+                const Series& series = programs[(i + size_t(round)) % programs.size()];
+                idle[series.program].push_back(
+                    runOnce(series.program, series.title, display, options.idleSeconds)
+                        .idleCpuMsPerS);
+            }
+        for (const Series& series : programs)
+            std::printf("  %s: median %.1f ms per second\n", qPrintable(series.program),
+                        median(idle[series.program]));
     }
     server.terminate();
     server.waitForFinished();

@@ -18,7 +18,6 @@ ScrollingLabel::ScrollingLabel(QWidget* parent) : QLabel(parent)
 {
     setWordWrap(false);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { advanceScroll(); });
-    m_scrollTimer.start(kTickMs);
 }
 
 void ScrollingLabel::advanceScroll()
@@ -26,9 +25,12 @@ void ScrollingLabel::advanceScroll()
     const int textWidth = measuredTextWidth();
     const int labelWidth = width();
     if (textWidth < labelWidth) {
-        // A text that fits stands still: nothing to repaint once it is back at the start.
-        if (m_scrollOffset == 0)
+        // A text that fits stands still: nothing to repaint once it is back at the start, and
+        // no tick until the label is painted or shown again (a new text or size paints it).
+        if (m_scrollOffset == 0) {
+            m_scrollTimer.stop();
             return;
+        }
         m_scrollOffset = 0;
     } else if (!m_scrollBack) {
         m_scrollOffset += kStep;
@@ -53,8 +55,23 @@ int ScrollingLabel::measuredTextWidth()
     return m_measuredWidth;
 }
 
+void ScrollingLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    m_scrollTimer.start(kTickMs);
+}
+
+// Hidden, nothing is seen moving.
+void ScrollingLabel::hideEvent(QHideEvent* event)
+{
+    QLabel::hideEvent(event);
+    m_scrollTimer.stop();
+}
+
 void ScrollingLabel::paintEvent(QPaintEvent*)
 {
+    if (!m_scrollTimer.isActive())
+        m_scrollTimer.start(kTickMs);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont font = paintFont();

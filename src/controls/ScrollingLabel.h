@@ -15,6 +15,8 @@ public:
     int scrollOffset() const { return m_scrollOffset; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -23,19 +23,33 @@ int cellChannel(const m_slider_control* cell)
 }
 } // namespace
 
-remixing_dialog::remixing_dialog(MessageModel* model, QWidget* parent)
+remixing_dialog::remixing_dialog(MessageModel* model, QWidget* parent, Cells cells)
     : QDialog(parent), ui(new Ui::remixing_dialog), m_model(model)
 {
     ui->setupUi(this);
     m_table = ui->tableWidget;
-    CreateCells();
-    SetUpTable();
-    ConnectCells();
+    if (cells == Cells::AtOnce)
+        MakeCells();
 }
 
 remixing_dialog::~remixing_dialog()
 {
     delete ui;
+}
+
+void remixing_dialog::MakeCells()
+{
+    if (!m_cells.isEmpty())
+        return;
+    CreateCells();
+    SetUpTable();
+    ConnectCells();
+}
+
+void remixing_dialog::showEvent(QShowEvent* event)
+{
+    MakeCells();
+    QDialog::showEvent(event);
 }
 
 int remixing_dialog::MixPiece(int input)
@@ -98,6 +112,7 @@ void remixing_dialog::ConnectCells()
 
 void remixing_dialog::UpdateData()
 {
+    MakeCells();
     if (m_model->m_outputs.isEmpty())
         return;
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {

@@ -19,7 +19,16 @@ class remixing_dialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit remixing_dialog(MessageModel* model, QWidget* parent = nullptr);
+    // When the table and its 264 cells are made: at once, or when the dialog is first filled
+    // or shown, so that a window keeping the dialog from its start pays for them on first use.
+    enum class Cells
+    {
+        AtOnce,
+        OnFirstUse
+    };
+
+    explicit remixing_dialog(MessageModel* model, QWidget* parent = nullptr,
+                             Cells cells = Cells::AtOnce);
     ~remixing_dialog() override;
 
     // Loads every cell from the output records; writes nothing.
@@ -30,7 +39,11 @@ public:
 
     QMap<uint8_t, QList<m_slider_control*>> m_cells;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void MakeCells();
     void CreateCells();
     void SetUpTable();
     void ConnectCells();

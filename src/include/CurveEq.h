@@ -24,7 +24,9 @@ using FilterSections = std::array<BiquadSection, 4>;
 // Magnitude response in dB of one equaliser channel (31 peaking bands, a high-pass and a
 // low-pass filter) at 96 kHz on a fixed grid of 241 frequencies from 20 Hz to 20 kHz.
 //
-// Owners write the fields and call updateCurves(). Field values outside the editors' ranges
+// Owners write the fields and call updateCurves(), which recomputes each curve whose fields
+// changed since it was computed, or whose values differ from what was computed; a call with
+// nothing changed leaves everything as it is. Field values outside the editors' ranges
 // (they can arrive with a device record or a preset file) are bounded when a curve is computed,
 // never in the fields: frequencies to 20..20000 Hz, gains to -20..+20 dB, Q codes to 4..295
 // (a NaN takes the lower bound); a filter type outside 0..2 or a slope code outside 0..8 makes
@@ -67,4 +69,45 @@ public:
     std::vector<double> highPassCurve;
     std::vector<double> lowPassCurve;
     std::vector<std::vector<double>> bandCurves;
+
+private:
+    // What a partial curve was last computed from.
+    struct BandInputs
+    {
+        double freq = 0.0;
+        double gain = 0.0;
+        int qCode = -1;
+        bool operator==(const BandInputs& o) const
+        {
+            return freq == o.freq && gain == o.gain && qCode == o.qCode;
+        }
+    };
+    struct FilterInputs
+    {
+        int freq = -1;
+        int type = -1;
+        int slope = -1;
+        bool operator==(const FilterInputs& o) const
+        {
+            return freq == o.freq && type == o.type && slope == o.slope;
+        }
+    };
+    // Rows of m_computed: the bands, then the high-pass, the low-pass and the total curve.
+    static constexpr int kHighPassRow = kBandCount;
+    static constexpr int kLowPassRow = kBandCount + 1;
+    static constexpr int kTotalRow = kBandCount + 2;
+
+    // flat: the curve is 0 dB at every point.
+    void keep(int row, const std::vector<double>& curve, bool flat);
+    bool unchangedSince(int row, const std::vector<double>& curve) const;
+
+    BandInputs m_bandInputs[kBandCount];
+    FilterInputs m_highPassInputs;
+    FilterInputs m_lowPassInputs;
+    // The total of the partial curves as they are: false once one is computed alone.
+    bool m_totalCurrent = false;
+    // Every curve as it was computed, to find curves written from outside: flat rows are
+    // only marked, the others copied (the copies are made on the first one that is not flat).
+    bool m_flat[kTotalRow + 1] = {};
+    std::vector<double> m_computed;
 };

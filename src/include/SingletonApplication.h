@@ -20,6 +20,8 @@ public:
     // Nothing draws with OpenGL, so the X11 platform need not load a GL driver; a user's own
     // choice of GL integration stays. Set before the application object exists.
     static void skipOpenGl();
+    // Memory freed by closed dialogs goes back to the system. Set before anything is built.
+    static void returnFreedMemory();
     // '.' as decimal point and no group separators, whatever the system locale.
     static void useNumberLocale();
     static void applyStyleSheet(const QString& fileName);

@@ -37,6 +37,7 @@ class QMoveEvent;
 class QResizeEvent;
 class QScreen;
 class QScrollArea;
+class QVariant;
 class QWindow;
 
 class MessageModel;
@@ -194,6 +195,7 @@ private:
     void ConnectWindowSignals();
     void ConnectScreen();
     void repolish(QWidget* widget);
+    void SetStyleProperty(QWidget* widget, const char* name, const QVariant& value);
 
     void InitializeFileMenu();
     void InitializeSetupMenu();
@@ -272,6 +274,17 @@ private:
     void ApplyReceivedMainControls(const LightData* data);
     void SetMainVolumeFromDevice(int volume);
     void ShowMainVolume(int volume);
+
+    // The numbers of the last status reply as the player bar shows them (-1: none yet).
+    struct PlayerNumbers
+    {
+        int fileId = -1;
+        int totalFiles = -1;
+        int elapsed = -1;
+        int duration = -1;
+        int mode = -1;
+    };
+    PlayerNumbers m_playerNumbers;
 
     // Speaker types and channel defaults
 public:
