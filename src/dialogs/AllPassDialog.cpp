@@ -2,6 +2,7 @@
 
 #include "MessageModel.h"
 #include "QValueTable.h"
+#include "StyleSheetCache.h"
 #include "ui_AllPassDialog.h"
 
 namespace {
@@ -36,6 +37,7 @@ AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model, uchar*
 
 AllPassDialog::~AllPassDialog()
 {
+    StyleSheetCache::forgetParts(this);
     delete ui;
 }
 

@@ -7,6 +7,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "QValueTable.h"
+#include "StyleSheetCache.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "frequency_spinbox_control.h"
 #include "gain_doubleSpinBox_control.h"
@@ -78,6 +79,7 @@ InputEq_Dialog::InputEq_Dialog(MessageModel* model, QFont* iconFont, QWidget* pa
 InputEq_Dialog::~InputEq_Dialog()
 {
     hide();
+    StyleSheetCache::forgetParts(this);
     m_curves.clear();
     m_curveStore.reset();
     delete ui;

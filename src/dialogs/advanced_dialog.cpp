@@ -2,6 +2,7 @@
 
 #include "DialogSizing.h"
 #include "MessageModel.h"
+#include "StyleSheetCache.h"
 #include "TypedEntry.h"
 #include "amp_dialog.h"
 #include "ui_advanced_dialog.h"
@@ -66,6 +67,7 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
 
 advanced_dialog::~advanced_dialog()
 {
+    StyleSheetCache::forgetParts(this);
     delete ui;
 }
 

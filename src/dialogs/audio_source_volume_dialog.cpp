@@ -1,6 +1,7 @@
 #include "audio_source_volume_dialog.h"
 
 #include "MessageModel.h"
+#include "StyleSheetCache.h"
 #include "TypedEntry.h"
 #include "ui_audio_source_volume_dialog.h"
 
@@ -43,6 +44,7 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont& font, MessageModel
 
 audio_source_volume_dialog::~audio_source_volume_dialog()
 {
+    StyleSheetCache::forgetParts(this);
     delete ui;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DialogSizing.h"
 #include "MessageModel.h"
+#include "StyleSheetCache.h"
 #include "ui_default_audio_source_dialog.h"
 
 default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageModel* model,
@@ -26,6 +27,7 @@ default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageMod
 
 default_audio_source_dialog::~default_audio_source_dialog()
 {
+    StyleSheetCache::forgetParts(this);
     delete ui;
 }
 

@@ -3,6 +3,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "ObjectNameNumber.h"
+#include "StyleSheetCache.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "ui_delay_group_dialog.h"
@@ -88,6 +89,7 @@ delay_group_dialog::delay_group_dialog(
 
 delay_group_dialog::~delay_group_dialog()
 {
+    StyleSheetCache::forgetParts(this);
     delete ui;
 }
 
