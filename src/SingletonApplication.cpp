@@ -30,6 +30,12 @@ void SingletonApplication::skipOpenGl()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
+void SingletonApplication::skipDoubleSizePictures()
+{
+    if (!qEnvironmentVariableIsSet("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING"))
+        qputenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
+}
+
 void SingletonApplication::returnFreedMemory()
 {
     ReturnFreedMemoryToSystem();

@@ -66,6 +66,7 @@ m_widget::m_widget(int language, QWidget* parent)
 {
     ui->setupUi(this);
     StageLog::mark("form");
+    MountBodyInScrollArea();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     registerDevice();
     setCaptionWidget(ui->topTitleBar);

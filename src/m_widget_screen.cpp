@@ -13,9 +13,9 @@
 #include <QScrollBar>
 #include <QWindow>
 
-// Made once the form's widgets carry their properties: a scroll area lays its content out at
-// once, which polishes every widget of the body.
-void m_widget::WrapBodyInScrollArea()
+// The body moves into its scroll area before the builders fill it: moving a widget to another
+// parent restyles everything it holds.
+void m_widget::MountBodyInScrollArea()
 {
     m_bodyScrollArea = new QScrollArea(ui->mainWidget);
     m_bodyScrollArea->setObjectName(QStringLiteral("bodyScrollArea"));
@@ -23,6 +23,13 @@ void m_widget::WrapBodyInScrollArea()
     m_bodyScrollArea->setFocusPolicy(Qt::NoFocus);
     m_bodyScrollArea->setWidgetResizable(true);
     delete ui->mainWidget->layout()->replaceWidget(ui->bodyWidget, m_bodyScrollArea);
+    ui->bodyWidget->setParent(m_bodyScrollArea->viewport());
+}
+
+// Made once the form's widgets carry their properties: a scroll area lays its content out at
+// once, which polishes every widget of the body.
+void m_widget::WrapBodyInScrollArea()
+{
     m_bodyScrollArea->setWidget(ui->bodyWidget);
     // Whatever takes the focus in the body, by Tab, an arrow key or a click, comes into view.
     connect(qApp, &QApplication::focusChanged, m_bodyScrollArea, [this](QWidget*, QWidget* now) {

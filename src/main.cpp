@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
     StageLog::mark("main");
     SingletonApplication::enableHighDpi();
     SingletonApplication::skipOpenGl();
+    SingletonApplication::skipDoubleSizePictures();
     SingletonApplication::returnFreedMemory();
     SingletonApplication app(argc, argv);
     if (app.alreadyRunning())

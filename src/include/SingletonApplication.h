@@ -20,6 +20,10 @@ public:
     // Nothing draws with OpenGL, so the X11 platform need not load a GL driver; a user's own
     // choice of GL integration stays. Set before the application object exists.
     static void skipOpenGl();
+    // No picture comes in an "@2x" variant: on a scaled screen the toolkit would otherwise look
+    // for one on disk for every style sheet rule it builds, even for rules without a picture.
+    // Set before the application object exists.
+    static void skipDoubleSizePictures();
     // Memory freed by closed dialogs goes back to the system. Set before anything is built.
     static void returnFreedMemory();
     // '.' as decimal point and no group separators, whatever the system locale.

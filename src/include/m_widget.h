@@ -250,6 +250,7 @@ private:
     // Deleting through it needs the complete type: the build refuses it elsewhere.
     std::unique_ptr<CurveEq[]> m_curveStore;
 
+    void MountBodyInScrollArea();
     void WrapBodyInScrollArea();
     void FollowScreenChanges();
     void FollowScreen(QScreen* screen);
