@@ -41,6 +41,16 @@ void SingletonApplication::returnFreedMemory()
     ReturnFreedMemoryToSystem();
 }
 
+void SingletonApplication::reserveStartHeap()
+{
+    ReserveStartHeap();
+}
+
+void SingletonApplication::endStartHeap()
+{
+    EndStartHeap();
+}
+
 void SingletonApplication::useNumberLocale()
 {
     QLocale locale(QLocale::English, QLocale::Indonesia);

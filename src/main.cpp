@@ -48,6 +48,7 @@ int main(int argc, char* argv[])
     SingletonApplication::skipOpenGl();
     SingletonApplication::skipDoubleSizePictures();
     SingletonApplication::returnFreedMemory();
+    SingletonApplication::reserveStartHeap();
     SingletonApplication app(argc, argv);
     if (app.alreadyRunning())
         return 1;
@@ -61,5 +62,6 @@ int main(int argc, char* argv[])
 #endif
     MainWindowManager manager;
     manager.showMainWindow();
+    SingletonApplication::endStartHeap();
     return app.exec();
 }

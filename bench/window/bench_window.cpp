@@ -250,6 +250,7 @@ int idleBench(int seconds)
     device().detach();
     MainWindowManager manager;
     manager.showMainWindow();
+    SingletonApplication::endStartHeap();
     report("idle.nodevice", QStringLiteral("idle CPU, window, no device, ms/s"),
            idleCpu(seconds).process);
 
@@ -333,6 +334,7 @@ int dialogsBench()
 {
     MainWindowManager manager;
     manager.showMainWindow();
+    SingletonApplication::endStartHeap();
     m_widget* window = manager.mainWindow();
     if (!waitFor([window] { return connectedAndRead(window); }, 10000)) {
         std::printf("the window did not connect\n");
@@ -381,6 +383,7 @@ int runMode(const QString& mode, const QStringList& arguments, int argc, char** 
     SingletonApplication::enableHighDpi();
     SingletonApplication::skipOpenGl();
     SingletonApplication::returnFreedMemory();
+    SingletonApplication::reserveStartHeap();
     QApplication app(argc, argv);
     SingletonApplication::useNumberLocale();
     SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
@@ -392,6 +395,7 @@ int runMode(const QString& mode, const QStringList& arguments, int argc, char** 
         if (mode == QLatin1String("language")) {
             MainWindowManager manager;
             manager.showMainWindow();
+            SingletonApplication::endStartHeap();
             result = languageBench(manager, count > 0 ? count : 10);
         } else if (mode == QLatin1String("idle")) {
             result = idleBench(count > 0 ? count : 5);

@@ -26,6 +26,10 @@ public:
     static void skipDoubleSizePictures();
     // Memory freed by closed dialogs goes back to the system. Set before anything is built.
     static void returnFreedMemory();
+    // The window is built in a heap reserved in one step, with far fewer page faults; call
+    // before anything is built, and endStartHeap once the window is shown.
+    static void reserveStartHeap();
+    static void endStartHeap();
     // '.' as decimal point and no group separators, whatever the system locale.
     static void useNumberLocale();
     static void applyStyleSheet(const QString& fileName);
