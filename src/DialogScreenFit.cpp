@@ -13,8 +13,11 @@ QSize DialogScreenFit::FittedSize(const QSize& size, const QSize& needed, const 
 
 bool DialogScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the application passes here: the type is looked at first.
+    if (event->type() != QEvent::Show)
+        return QObject::eventFilter(watched, event);
     auto* dialog = qobject_cast<QDialog*>(watched);
-    if (event->type() != QEvent::Show || dialog == nullptr || !dialog->isWindow())
+    if (dialog == nullptr || !dialog->isWindow())
         return QObject::eventFilter(watched, event);
     const QWidget* anchor = dialog->parentWidget() != nullptr ? dialog->parentWidget() : dialog;
     QScreen* screen = anchor->screen();

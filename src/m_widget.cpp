@@ -210,8 +210,9 @@ void m_widget::ConnectWindowSignals()
     connect(m_model, &MessageModel::sig_UsbConnect, this, &m_widget::slot_UsbConnect);
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, &m_widget::slot_UsbDisconnect);
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
+    // Raised in the sending thread; the model stops its threads before the dialog goes.
     connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog,
-            &CustomProgressDialog::slot_taskProgress);
+            &CustomProgressDialog::offerProgress, Qt::DirectConnection);
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
     ConnectLinkNotices();
 }

@@ -36,6 +36,18 @@ QString TimeText(int seconds)
     return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm:ss"));
 }
 
+// A range 0..0 would draw a busy indicator, and a value beyond the maximum is dropped. The bar
+// repaints itself at once for a new value; held back, it is painted in the same pass as the
+// time beside it.
+void ShowPosition(QProgressBar* bar, int elapsed, int duration)
+{
+    const int maximum = qMax(1, duration);
+    bar->setUpdatesEnabled(false);
+    bar->setMaximum(maximum);
+    bar->setValue(qBound(0, elapsed, maximum));
+    bar->setUpdatesEnabled(true);
+}
+
 void SetTextIfDifferent(QLabel* label, const QString& text)
 {
     if (label->text() != text)
@@ -230,10 +242,7 @@ void m_widget::ShowPlayerTexts(const LightData* data)
     if (shown.elapsed != m_playerNumbers.elapsed || shown.duration != m_playerNumbers.duration) {
         ui->Player_Timer_label->setText(
             QStringLiteral("%1/%2").arg(TimeText(shown.elapsed), TimeText(shown.duration)));
-        // A range 0..0 would draw a busy indicator, and a value beyond the maximum is dropped.
-        const int maximum = qMax(1, shown.duration);
-        ui->timeProgressBar->setMaximum(maximum);
-        ui->timeProgressBar->setValue(qBound(0, shown.elapsed, maximum));
+        ShowPosition(ui->timeProgressBar, shown.elapsed, shown.duration);
     }
     if (shown.mode != m_playerNumbers.mode)
         SetStyleProperty(ui->Player_Mode_Button, "imageIndex", shown.mode);

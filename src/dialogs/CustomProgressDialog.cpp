@@ -35,6 +35,7 @@ void CustomProgressDialog::slot_Start()
     }
     m_remaining = m_total;
     m_startConfirmed = false;
+    m_counting = true;
     const int batch = m_batch;
     QMetaObject::invokeMethod(
         this,
@@ -67,8 +68,16 @@ void CustomProgressDialog::slot_taskProgress(int val)
         finish();
 }
 
+void CustomProgressDialog::offerProgress(int val)
+{
+    if (m_counting)
+        QMetaObject::invokeMethod(
+            this, [this, val] { slot_taskProgress(val); }, Qt::QueuedConnection);
+}
+
 void CustomProgressDialog::finish()
 {
+    m_counting = false;
     m_total = 0;
     m_remaining = 0;
     reset();

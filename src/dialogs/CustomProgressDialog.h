@@ -2,6 +2,8 @@
 
 #include <QProgressDialog>
 
+#include <atomic>
+
 class QProgressBar;
 
 // Shows how far a batch of queued device requests has got. The owner sets m_total to the
@@ -16,6 +18,10 @@ public:
     CustomProgressDialog(const QString& label, int minimum, int maximum, QWidget* parent = nullptr);
 
     int remaining() const { return m_remaining; }
+    // Any thread: a count of frames still queued is posted to slot_taskProgress only while a
+    // batch runs; the status polls between batches report one too, and would wake the GUI
+    // thread for nothing.
+    void offerProgress(int val);
 
     int m_total = 0;
 
@@ -38,4 +44,6 @@ private:
     // Reports posted before the batch started tell of earlier frames (often "nothing queued")
     // and are ignored; the queued confirmation arrives after them.
     bool m_startConfirmed = false;
+    // From the start of a batch until it finishes; read by the thread that offers counts.
+    std::atomic<bool> m_counting{false};
 };

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <thread>
+
 // Stands in for the model: its progress reports reach the dialog queued, as they do from
 // the sending thread.
 class ProgressSource : public QObject
@@ -27,6 +29,7 @@ private slots:
     void reportsPostedBeforeTheStartAreIgnored();
     void reportsAfterTheBatchChangeNothing();
     void stopDuringBatch();
+    void offeredCountsCrossOnlyDuringABatch();
 
 private:
     void start(int total);
@@ -184,6 +187,47 @@ void tst_ProgressDialog::stopDuringBatch()
     QCOMPARE(m_dialog->value(), 0);
     report(1);
     QCOMPARE(m_dialog->value(), 50);
+}
+
+// Counts come from the sending thread after every answered frame, the status polls' too: only
+// those of a running batch are posted to the dialog.
+void tst_ProgressDialog::offeredCountsCrossOnlyDuringABatch()
+{
+    int posted = 0;
+    struct PostCounter : QObject
+    {
+        int* count;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *count += event->type() == QEvent::MetaCall;
+            return false;
+        }
+    } counter;
+    counter.count = &posted;
+    m_dialog->installEventFilter(&counter);
+    const auto offer = [this](int val) {
+        std::thread([this, val] { m_dialog->offerProgress(val); }).join();
+        QCoreApplication::sendPostedEvents(m_dialog, QEvent::MetaCall);
+    };
+
+    offer(0);
+    QCOMPARE(posted, 0);
+    start(4);
+    posted = 0;
+    offer(2);
+    QCOMPARE(posted, 1);
+    QCOMPARE(m_dialog->value(), 50);
+    offer(0);
+    QVERIFY(!m_dialog->isVisible());
+    offer(0);
+    QCOMPARE(posted, 2);
+
+    start(2);
+    emit m_dialog->sig_Stop();
+    posted = 0;
+    offer(1);
+    QCOMPARE(posted, 0);
+    m_dialog->removeEventFilter(&counter);
 }
 
 QTEST_MAIN(tst_ProgressDialog)

@@ -89,10 +89,12 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     m_sendingThread = new MessageSendingThread(this, &m_queue, m_usbThread, ResponseTimeoutSeconds);
     connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this,
             &MessageModel::sig_TaskProgress, Qt::DirectConnection);
-    connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
-            &MessageModel::sig_MissionCompleted);
-    connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
-            [this] { failDrainedBatches(); });
+    // The queue runs empty after every status poll: one crossing to the GUI thread carries both
+    // the relay and the batch check.
+    connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this, [this] {
+        emit sig_MissionCompleted();
+        failDrainedBatches();
+    });
     // A frame queued while the idle turn's request was on its way ended that idle turn: the
     // next idle turn asks anew.
     connect(m_sendingThread, &MessageSendingThread::Sig_SendLightData, this, [this] {
