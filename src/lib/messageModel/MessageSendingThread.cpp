@@ -362,12 +362,11 @@ void MessageSendingThread::waitForLink()
     m_stopCv.wait(lock, [this] { return !m_running || linkOpen(); });
 }
 
-// Raised in the thread that opened the link, after the link state says open.
+// Raised in the thread that opened the link, after the link state says open; woken under the
+// lock, so that the one who deletes this thread, after locking it, is ordered after it.
 void MessageSendingThread::notifyLinkOpened()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-    }
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_stopCv.notify_all();
 }
 

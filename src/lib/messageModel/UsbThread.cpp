@@ -167,12 +167,12 @@ bool UsbThread::SendData(uchar* data, uint length)
     return true;
 }
 
+// Called from the sending thread. The reader is woken under the lock, so that the one who
+// deletes this thread, after locking it, is ordered after the wake-up.
 void UsbThread::setNoWriteBefore(Clock::time_point until)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_noWriteBefore = until;
-    }
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_noWriteBefore = until;
     m_wake.notify_all();
 }
 
