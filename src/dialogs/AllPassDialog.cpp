@@ -37,6 +37,9 @@ AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model, uchar*
 
 AllPassDialog::~AllPassDialog()
 {
+    // A box with the focus commits its edit when the dialog hides: that has to happen while
+    // this dialog and its form still live, not in the base class.
+    hide();
     StyleSheetCache::forgetParts(this);
     delete ui;
 }

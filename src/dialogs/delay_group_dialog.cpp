@@ -89,6 +89,8 @@ delay_group_dialog::delay_group_dialog(
 
 delay_group_dialog::~delay_group_dialog()
 {
+    // A box with the focus commits its edit when the dialog hides, while the dialog lives.
+    hide();
     StyleSheetCache::forgetParts(this);
     delete ui;
 }

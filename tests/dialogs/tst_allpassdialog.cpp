@@ -22,6 +22,7 @@ private slots:
     void storedValuesOutsideTheBoxes_data();
     void storedValuesOutsideTheBoxes();
     void deletesItselfOnClose();
+    void typedFrequencyCommittedWhenDeletedOpen();
 
 private:
     std::unique_ptr<MessageModel> m_model;
@@ -240,6 +241,32 @@ void tst_AllPassDialog::deletesItselfOnClose()
     dialog->show();
     dialog->close();
     QTRY_VERIFY(dialog.isNull());
+}
+
+// Deleted while shown with a typed frequency in its focused box (as when its window goes): the
+// edit is written once, by the dialog while it still lives.
+void tst_AllPassDialog::typedFrequencyCommittedWhenDeletedOpen()
+{
+    uchar channel = 2;
+    output* rec = m_model->m_outputs.value(channel);
+    rec->AllPassType = 1;
+    rec->AllPassHz = 100;
+    auto dialog = std::make_unique<AllPassDialog>(QFont(), QFont(), m_model.get(), &channel);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->UpdateData();
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* hzBox = dialog->findChild<frequency_spinbox_control*>(QStringLiteral("HzSpinBox"));
+    QVERIFY(hzBox);
+    hzBox->setFocus();
+    QTRY_VERIFY(hzBox->hasFocus());
+    hzBox->selectAll();
+    QTest::keyClicks(hzBox, QStringLiteral("500"));
+    const QList<Write> sent = writesOf(*m_model, [&] { dialog.reset(); });
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(int(rec->AllPassHz), 500);
+    QCOMPARE(sent.first().payload, recordPiece(rec, RecordLayout::OutputAllPassPiece));
 }
 
 QTEST_MAIN(tst_AllPassDialog)
