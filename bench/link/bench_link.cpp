@@ -6,6 +6,7 @@
 #include "MessageSendingThread.h"
 #include "ReadOut.h"
 #include "UsbThread.h"
+#include "WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,19 +28,6 @@ using Clock = std::chrono::steady_clock;
 emu::EmulatedProcessor& device()
 {
     return emu::EmulatedProcessor::instance();
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 struct Cost

@@ -18,6 +18,7 @@
 #include "ProcessCpu.h"
 #include "SingletonApplication.h"
 #include "VirtualDisplay.h"
+#include "WaitFor.h"
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
@@ -67,19 +68,6 @@ void setUpProcessor()
     status.title = QStringLiteral("Intro.mp3");
     device().setStatus(status);
     device().changeAtDevice(100, 1, kBluetoothSource);
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        usleep(1000);
-    }
-    return true;
 }
 
 // The event loop runs for ms.
