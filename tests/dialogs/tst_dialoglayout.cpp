@@ -40,8 +40,7 @@ QStringList untypedDelaysLookDisabled(QWidget* dialog)
     QWidget* typed = nullptr;
     QWidget* untyped = nullptr;
     for (int n = 1; n <= 12; ++n) {
-        auto* box =
-            dialog->findChild<QWidget*>(QStringLiteral("delay_mm%1_doubleSpinBox").arg(n));
+        auto* box = dialog->findChild<QWidget*>(QStringLiteral("delay_mm%1_doubleSpinBox").arg(n));
         (box->isEnabled() ? typed : untyped) = box;
     }
     if (typed == nullptr || untyped == nullptr)
@@ -154,11 +153,7 @@ private:
 
 void tst_DialogLayout::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    SingletonApplication::useNumberLocale();
-    SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
+    prepareApplication(m_settingsDir.path());
 }
 
 void tst_DialogLayout::fitsScreen_data()

@@ -56,12 +56,7 @@ private:
 
 void tst_MainLayout::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    // The desktop's default font; the offscreen platform alone would use 12 points.
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    SingletonApplication::useNumberLocale();
-    SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
+    prepareApplication(m_settingsDir.path());
 }
 
 void tst_MainLayout::fitsAtMinimumSize_data()

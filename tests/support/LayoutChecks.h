@@ -2,9 +2,11 @@
 #define LAYOUTCHECKS_H
 
 #include "ScrollingLabel.h"
+#include "SingletonApplication.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -16,8 +18,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -28,6 +32,17 @@
 // Checks of a laid-out window as a user meets it: what covers what, what is cut, what
 // cannot be reached and which numbers are too small to read.
 namespace layoutcheck {
+
+// The application as the window runs it, with the desktop's default font (the offscreen
+// platform alone would use 12 points) and the settings kept in settingsPath.
+inline void prepareApplication(const QString& settingsPath)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsPath);
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    SingletonApplication::useNumberLocale();
+    SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
+}
 
 // Lets pending layouts run, and what they queue: a scroll area shows or hides its scroll bars
 // in a queued call.
