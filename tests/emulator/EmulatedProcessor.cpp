@@ -124,6 +124,7 @@ struct EmulatedProcessor::State
     int reportsRead = 0;
 
     Faults faults;
+    AnswerForm form;
     FirmwareReceiver firmware;
     bool restartPending = false;
     bool pacing = false;
@@ -153,6 +154,7 @@ struct EmulatedProcessor::State
     bool takeFirmware(const QByteArray& frame);
     void restartIfDue();
     void queueAnswer(const QByteArray& frame, int delayMs, bool shortFirst);
+    void queueRepeat(const QByteArray& frame);
     bool takeReport(QByteArray* report);
     Clock::time_point nextReady() const;
 };
@@ -250,7 +252,7 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
     int delayMs = takeOne(faults.delay) ? faults.delayMs : 0;
     if (armedNow && faults.armed == Fault::AnswerLate)
         delayMs = faults.armedDelayMs;
-    QByteArray answer = error ? ProcessorMemory::refusal(frame) : memory.answer(frame);
+    QByteArray answer = form.apply(error ? ProcessorMemory::refusal(frame) : memory.answer(frame));
     if (!faults.raw.empty()) {
         answer = faults.raw.front();
         faults.raw.pop_front();
@@ -260,6 +262,14 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
     if (corrupt && answer.size() >= 2)
         answer[answer.size() - 2] = char(answer.at(answer.size() - 2) ^ 0x5A);
     queueAnswer(answer, delayMs, shortFirst);
+    queueRepeat(answer);
+}
+
+// The repeat of an acknowledge is paced on its own, as a late answer is.
+void EmulatedProcessor::State::queueRepeat(const QByteArray& frame)
+{
+    if (form.repeats(frame))
+        queueAnswer(frame, form.repeatAcknowledgeMs, false);
 }
 
 // True when a firmware fault took the frame; an accepted frame is answered as any other.
@@ -270,7 +280,7 @@ bool EmulatedProcessor::State::takeFirmware(const QByteArray& frame)
         return false;
     switch (firmware.receive(request)) {
     case FirmwareReceiver::Refuse:
-        queueAnswer(ProcessorMemory::refusal(frame), 0, false);
+        queueAnswer(form.apply(ProcessorMemory::refusal(frame)), 0, false);
         return true;
     case FirmwareReceiver::DropAnswer:
         memory.answer(frame);
@@ -279,8 +289,8 @@ bool EmulatedProcessor::State::takeFirmware(const QByteArray& frame)
         detach();
         return true;
     case FirmwareReceiver::AcknowledgeThenRefuse:
-        queueAnswer(F::answer(F::Correct, request), 0, false);
-        queueAnswer(ProcessorMemory::refusal(frame), RefusalAfterAcknowledgeMs, false);
+        queueAnswer(form.apply(F::answer(F::Correct, request)), 0, false);
+        queueAnswer(form.apply(ProcessorMemory::refusal(frame)), RefusalAfterAcknowledgeMs, false);
         return true;
     case FirmwareReceiver::Ended: {
         int delayMs = 0;
@@ -334,8 +344,9 @@ void EmulatedProcessor::State::queueAnswer(const QByteArray& frame, int delayMs,
     changed.notify_all();
 }
 
-// The first ready answer goes first; once its first report is read, its other reports come
-// before any other answer, so answers never interleave.
+// The answer ready first goes first, as on the wire, whatever order they were queued in;
+// once its first report is read, its other reports come before any other answer, so
+// answers never interleave.
 bool EmulatedProcessor::State::takeReport(QByteArray* report)
 {
     if (!injected.empty()) {
@@ -349,12 +360,13 @@ bool EmulatedProcessor::State::takeReport(QByteArray* report)
     for (auto it = answers.begin(); it != answers.end(); ++it) {
         if (delivering != 0 && it->frame != delivering)
             continue;
-        if (it->readyAt <= now) {
-            pick = it;
+        if (delivering != 0) {
+            if (it->readyAt <= now)
+                pick = it;
             break;
         }
-        if (delivering != 0)
-            break;
+        if (it->readyAt <= now && (pick == answers.end() || it->readyAt < pick->readyAt))
+            pick = it;
     }
     if (pick == answers.end())
         return false;
@@ -397,6 +409,7 @@ void EmulatedProcessor::reset()
     d->frames.clear();
     d->reportsWritten = d->reportsRead = 0;
     d->faults = State::Faults();
+    d->form = AnswerForm();
     d->firmware = FirmwareReceiver();
     d->restartPending = false;
     d->pacing = false;
@@ -676,6 +689,12 @@ void EmulatedProcessor::injectReport(const QByteArray& report)
     std::lock_guard<std::mutex> lock(d->mutex);
     d->injected.push_back(report.left(F::ReportSize));
     d->changed.notify_all();
+}
+
+void EmulatedProcessor::setAnswerForm(const AnswerForm& form)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->form = form;
 }
 
 void EmulatedProcessor::setPacing(bool oneReportPerMs)

@@ -1,6 +1,7 @@
 #ifndef EMULATEDPROCESSOR_H
 #define EMULATEDPROCESSOR_H
 
+#include "AnswerForm.h"
 #include "FirmwareReceiver.h"
 
 #include <QByteArray>
@@ -55,7 +56,8 @@ public:
     static constexpr unsigned short ProductId = 0x5750;
 
     // Power-on state: attached, identification "DSP-ZQV-12-V1.0.", records zero,
-    // no music files, no faults, no pacing, empty logs. Handles opened before stay dead.
+    // no music files, no faults, no pacing, answers echoing their request's addressing,
+    // empty logs. Handles opened before stay dead.
     void reset();
 
     void attach();
@@ -136,6 +138,9 @@ public:
     // A raw 64-byte report handed to the next hid_read, as if the device sent it unasked
     // (a shorter one comes as a short read).
     void injectReport(const QByteArray& report);
+
+    // The addressing every later answer carries, and acknowledges sent twice (AnswerForm).
+    void setAnswerForm(const AnswerForm& form);
 
     // One report per millisecond in each direction, as a full-speed device has.
     void setPacing(bool oneReportPerMs);

@@ -11,6 +11,8 @@
 
 using emu::EmulatedProcessor;
 
+Q_DECLARE_METATYPE(emu::AnswerForm)
+
 namespace {
 EmulatedProcessor& device()
 {
@@ -161,6 +163,7 @@ private slots:
     void droppedAnswer();
     void lateAnswer();
     void lateAnswerHoldsBackNoOther();
+    void answersInTheOrderTheyAreReady();
     void shortReport();
     void rawAnswer();
     void failedWrites();
@@ -168,6 +171,8 @@ private slots:
     void armedFault_data();
     void armedFault();
     void refusedForEver();
+    void answerForms_data();
+    void answerForms();
     void garbledLongAnswers();
     void injectedReport();
     void pacing();
@@ -682,6 +687,20 @@ void tst_emulator::lateAnswerHoldsBackNoOther()
     QVERIFY(clock.elapsed() >= 300);
 }
 
+// Two answers waiting when the host reads come in the order they were ready, not in the
+// order their requests came.
+void tst_emulator::answersInTheOrderTheyAreReady()
+{
+    Client c;
+    device().delayAnswerNext(1, 50);
+    QVERIFY(c.send(request(ReadRequest, 0, OutputData, 1, WholeRecord)));
+    QTest::qWait(20);
+    QVERIFY(c.send(request(ReadRequest, 0, SystemData, VersionBlock, 0)));
+    QTest::qWait(100);
+    QCOMPARE(parse(c.receiveFrame()).channel, int(VersionBlock));
+    QCOMPARE(parse(c.receiveFrame()).dataType, int(OutputData));
+}
+
 void tst_emulator::shortReport()
 {
     Client c;
@@ -793,6 +812,61 @@ void tst_emulator::refusedForEver()
         verifyAnswer(c.exchange(refused), ErrorResponse, refused);
         verifyAnswer(c.exchange(other), DataResponse, other);
     }
+}
+
+void tst_emulator::answerForms_data()
+{
+    QTest::addColumn<emu::AnswerForm>("form");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QList<int>>("answer"); // frame type, user id, data type, channel, piece
+    QTest::addColumn<int>("answers");
+    const QByteArray band = request(WriteRequest, 0, OutputData, 3, 7, pattern(8, 1));
+    const QByteArray groupRead = request(ReadRequest, 4, OutputData, 9, WholeRecord);
+    emu::AnswerForm echo, empty, pieceZero, dataPiece, userZero, twice;
+    empty.emptyAcknowledges = true;
+    pieceZero.acknowledgesPieceZero = true;
+    dataPiece.dataPieceZero = true;
+    userZero.recordUserZero = true;
+    twice.repeatAcknowledgeMs = 25;
+    const int ack = CorrectResponse;
+    QTest::newRow("echoed") << echo << band << false << QList<int>{ack, 0, 3, 3, 7} << 1;
+    QTest::newRow("empty acknowledge")
+        << empty << band << false << QList<int>{ack, 0, 0, 0, 0} << 1;
+    QTest::newRow("empty refusal")
+        << empty << band << true << QList<int>{ErrorResponse, 0, 0, 0, 0} << 1;
+    QTest::newRow("acknowledge, piece 0")
+        << pieceZero << band << false << QList<int>{ack, 0, 3, 3, 0} << 1;
+    QTest::newRow("data, piece 0")
+        << dataPiece << groupRead << false << QList<int>{DataResponse, 4, 3, 9, 0} << 1;
+    QTest::newRow("record, user id 0")
+        << userZero << groupRead << false << QList<int>{DataResponse, 0, 3, 9, WholeRecord} << 1;
+    QTest::newRow("acknowledge sent twice")
+        << twice << band << false << QList<int>{ack, 0, 3, 3, 7} << 2;
+    QTest::newRow("data sent once")
+        << twice << groupRead << false << QList<int>{DataResponse, 4, 3, 9, WholeRecord} << 1;
+}
+
+void tst_emulator::answerForms()
+{
+    QFETCH(emu::AnswerForm, form);
+    QFETCH(QByteArray, request);
+    QFETCH(bool, refuse);
+    QFETCH(QList<int>, answer);
+    QFETCH(int, answers);
+    device().setAnswerForm(form);
+    if (refuse)
+        device().answerErrorNext(1);
+    Client c;
+    QList<Answer> got{c.exchange(request)};
+    for (QByteArray more = c.readReport(100); !more.isEmpty(); more = c.readReport(100))
+        got << parse(more); // an acknowledge fits one report
+    QCOMPARE(got.size(), answers);
+    for (const Answer& a : got) {
+        QVERIFY(a.checkOk);
+        QCOMPARE((QList<int>{a.frameType, a.userId, a.dataType, a.channel, a.piece}), answer);
+    }
+    QCOMPARE(got.first().payload.size(), request.at(4) == char(ReadRequest) ? 296 : 0);
 }
 
 // An answer of several reports gets a report of garbage after its first; one of a single

@@ -1,4 +1,5 @@
 #include "EmulatedProcessor.h"
+#include "FirmwareImage.h"
 #include "FirmwareMessageModel.h"
 #include "MessageSendingThread.h"
 #include "UsbThread.h"
@@ -12,26 +13,6 @@ emu::EmulatedProcessor& device()
     return emu::EmulatedProcessor::instance();
 }
 
-// An image of n bytes whose chunks all differ.
-QByteArray image(int n)
-{
-    QByteArray bytes(n, '\0');
-    for (int i = 0; i < n; ++i)
-        bytes[i] = char((i * 7 + i / 48) & 0xFF);
-    return bytes;
-}
-
-// Queues Begin1, Begin2, the 48-byte chunks and End of a controller image, all at once.
-bool queueTransfer(FirmwareMessageModel& link, const QByteArray& bytes)
-{
-    QList<FirmwareMessageModel::BlockWrite> writes{{ContrUpdateBegin1Block, {}},
-                                                   {ContrUpdateBegin2Block, {}}};
-    for (int at = 0; at < bytes.size(); at += 48)
-        writes.append({ContrUpdateDataBlock, bytes.mid(at, 48)});
-    writes.append({ContrUpdateEndBlock, {}});
-    return link.WriteSystemData(writes);
-}
-
 // A data answer (identification text "ABC"), as one 64-byte report.
 QByteArray versionReply()
 {
@@ -42,12 +23,11 @@ QByteArray versionReply()
     frame.append(char(check)).append(char(0xAA));
     return frame.leftJustified(64, '\0');
 }
-
-int transferFrames(int bytes)
-{
-    return (bytes + 47) / 48 + 3;
-}
 } // namespace
+
+using linktest::firmwareImage;
+using linktest::queueTransfer;
+using linktest::transferFrames;
 
 class TestFirmwareLink : public QObject
 {
@@ -81,7 +61,7 @@ private slots:
         FirmwareMessageModel link(20);
         QSignalSpy progress(&link, &FirmwareMessageModel::sig_TaskProgress);
         QVERIFY(link.start());
-        const QByteArray bytes = image(200);
+        const QByteArray bytes = firmwareImage(200);
         device().delayAnswerNext(1, 300);
         QVERIFY(queueTransfer(link, bytes));
         QVERIFY(device().waitForFrames(1, 5000));
@@ -119,7 +99,7 @@ private slots:
         QSignalSpy failed(&link, &FirmwareMessageModel::sig_TransferFailed);
         QSignalSpy progress(&link, &FirmwareMessageModel::sig_TaskProgress);
         QVERIFY(link.start());
-        const QByteArray bytes = image(240);
+        const QByteArray bytes = firmwareImage(240);
         QVERIFY(queueTransfer(link, bytes));
         if (fails) {
             QVERIFY(failed.wait(5000));
@@ -144,7 +124,7 @@ private slots:
         FirmwareMessageModel link(20);
         QSignalSpy failed(&link, &FirmwareMessageModel::sig_TransferFailed);
         QVERIFY(link.start());
-        QVERIFY(queueTransfer(link, image(480)));
+        QVERIFY(queueTransfer(link, firmwareImage(480)));
         QVERIFY(failed.wait(15000));
         QCOMPARE(failed.first().at(0).toInt(), int(MessageSendingThread::FrameUnanswered));
         QCOMPARE(device().receivedFrames().size(), 5);
@@ -167,7 +147,7 @@ private slots:
         FirmwareMessageModel link(20);
         QSignalSpy failed(&link, &FirmwareMessageModel::sig_TransferFailed);
         QVERIFY(link.start());
-        QVERIFY(queueTransfer(link, image(720)));
+        QVERIFY(queueTransfer(link, firmwareImage(720)));
         QVERIFY(failed.wait(5000));
         QCOMPARE(failed.first().at(0).toInt(), int(MessageSendingThread::FrameOutOfStep));
         QVERIFY(!link.isRunning());
@@ -184,7 +164,7 @@ private slots:
         QSignalSpy failed(&link, &FirmwareMessageModel::sig_TransferFailed);
         QVERIFY(link.start());
         device().failWritesNext(1);
-        QVERIFY(queueTransfer(link, image(96)));
+        QVERIFY(queueTransfer(link, firmwareImage(96)));
         QVERIFY(failed.wait(5000));
         QCOMPARE(failed.first().at(0).toInt(), int(MessageSendingThread::FrameWriteFailed));
         QVERIFY(device().receivedFrames().isEmpty());
@@ -200,7 +180,7 @@ private slots:
         QSignalSpy disconnected(&link, &FirmwareMessageModel::sig_UsbDisconnect);
         QSignalSpy connected(&link, &FirmwareMessageModel::sig_UsbConnect);
         QVERIFY(link.start());
-        QVERIFY(queueTransfer(link, image(960)));
+        QVERIFY(queueTransfer(link, firmwareImage(960)));
         QVERIFY(device().waitForFrames(6, 5000));
         device().attach();
         QVERIFY(disconnected.wait(5000));

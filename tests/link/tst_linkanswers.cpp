@@ -77,6 +77,8 @@ private slots:
     void responses();
     void newLinkStartsAfresh();
     void resetDropsPartialFrame();
+    void answersFrameInFlight_data();
+    void answersFrameInFlight();
 };
 
 void TestLinkAnswers::responses_data()
@@ -155,6 +157,63 @@ void TestLinkAnswers::resetDropsPartialFrame()
     for (const QByteArray& report : list)
         model.feed(report, 1);
     QCOMPARE(model.taken, QList<QByteArray>{payload(100)});
+}
+
+namespace {
+FrameHeader header(int type, int user, int dataType, int channel, int piece)
+{
+    const QByteArray bytes = FrameBuilder::build(FrameType(type), UserId(user), DataType(dataType),
+                                                 ChannelId(channel), DataID(piece), nullptr, 0);
+    return FrameHeader::of(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
+}
+} // namespace
+
+// Which answers answer the frame in flight, field by field.
+void TestLinkAnswers::answersFrameInFlight_data()
+{
+    QTest::addColumn<FrameHeader>("request");
+    QTest::addColumn<FrameHeader>("answer");
+    QTest::addColumn<bool>("answers");
+    const FrameHeader band = header(WriteRequest, 0, OutputData, 3, 7);
+    const FrameHeader groupRead = header(ReadRequest, 4, OutputData, 9, WholeRecord);
+    const FrameHeader liveRead = header(ReadRequest, 0, OutputData, 9, WholeRecord);
+    const FrameHeader nameRead = header(ReadRequest, 5, SystemData, UserGroupNameBlock, 0);
+    const FrameHeader nameWrite = header(WriteRequest, 5, SystemData, UserGroupNameBlock, 0);
+    const FrameHeader reset = header(WriteRequest, 0, SystemData, FactoryResetBlock, 0x77);
+    const int ack = CorrectResponse, refusal = ErrorResponse, data = DataResponse;
+    QTest::newRow("acknowledge echoing the write") << band << header(ack, 0, 3, 3, 7) << true;
+    QTest::newRow("acknowledge, empty") << band << header(ack, 0, 0, 0, 0) << true;
+    QTest::newRow("acknowledge, piece 0") << reset << header(ack, 0, 4, 0x89, 0) << true;
+    QTest::newRow("acknowledge, other channel") << band << header(ack, 0, 3, 4, 7) << false;
+    QTest::newRow("acknowledge, other data type") << band << header(ack, 0, 2, 3, 7) << false;
+    QTest::newRow("acknowledge, other user") << band << header(ack, 2, 3, 3, 7) << false;
+    QTest::newRow("acknowledge of a group name, user 0")
+        << nameWrite << header(ack, 0, 4, 0x86, 0) << true;
+    QTest::newRow("acknowledge for a read, echoing")
+        << liveRead << header(ack, 0, 3, 9, 0xAB) << false;
+    QTest::newRow("acknowledge for a read, empty") << liveRead << header(ack, 0, 0, 0, 0) << false;
+    QTest::newRow("refusal, empty, of a read") << liveRead << header(refusal, 0, 0, 0, 0) << true;
+    QTest::newRow("refusal, piece 0") << band << header(refusal, 0, 3, 3, 0) << true;
+    QTest::newRow("refusal, other block") << reset << header(refusal, 0, 4, 0x90, 0x77) << false;
+    QTest::newRow("record, echoing") << groupRead << header(data, 4, 3, 9, 0xAB) << true;
+    QTest::newRow("record, piece 0") << groupRead << header(data, 4, 3, 9, 0) << true;
+    QTest::newRow("record of a group, user 0") << groupRead << header(data, 0, 3, 9, 0) << true;
+    QTest::newRow("record of a group, read live")
+        << liveRead << header(data, 4, 3, 9, 0xAB) << false;
+    QTest::newRow("record, other channel") << liveRead << header(data, 0, 3, 8, 0xAB) << false;
+    QTest::newRow("record, other data type") << liveRead << header(data, 0, 2, 9, 0xAB) << false;
+    QTest::newRow("record, no data type") << liveRead << header(data, 0, 0, 0, 0) << false;
+    QTest::newRow("group name, its user") << nameRead << header(data, 5, 4, 0x86, 0) << true;
+    QTest::newRow("group name, user 0") << nameRead << header(data, 0, 4, 0x86, 0) << false;
+    QTest::newRow("group name, other user") << nameRead << header(data, 6, 4, 0x86, 0) << false;
+}
+
+void TestLinkAnswers::answersFrameInFlight()
+{
+    QFETCH(FrameHeader, request);
+    QFETCH(FrameHeader, answer);
+    QFETCH(bool, answers);
+    QCOMPARE(answer.answers(request), answers);
 }
 
 QTEST_MAIN(TestLinkAnswers)

@@ -188,13 +188,18 @@ void MessageModel::stop()
     failUnfinishedBatches();
 }
 
+bool MessageModel::linkOpen() const
+{
+    return m_usbThread && m_usbThread->linkState() == 0;
+}
+
 bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType dataType,
                                ChannelId channelId, DataID dataId, const uint8_t* data,
                                uint16_t size)
 {
     if ((data == nullptr) != (size == 0))
         return false;
-    if (!m_usbThread || !m_sendingThread || m_usbThread->linkState() != 0)
+    if (!m_sendingThread || !linkOpen())
         return false;
     m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size),
                    m_openBatch, m_openBatch != 0 && m_divertBatch);
@@ -305,14 +310,15 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
                       });
 }
 
-// USB thread, under the send lock: head is the frame in flight that the answer's addressing
-// names; its batch is told with the answer, before the frame leaves the queue.
+// USB thread, under the send lock: head is the frame in flight that the answer answers; its
+// batch is told with the answer, before the frame leaves the queue. The payload goes where
+// head's addressing says: an answer may leave out its user id or piece.
 void MessageModel::handOverAnswer(LinkAnswers::Answer& answer, const Message& head, int link)
 {
     const bool hasData = answer.result == FrameReassembler::Result::Data;
     if (hasData || head.batch != 0)
-        deliverPayload(
-            {answer.header, std::move(answer.payload), link, hasData, head.batch, head.diverted});
+        deliverPayload({FrameHeader::of(head.data, head.size), std::move(answer.payload), link,
+                        hasData, head.batch, head.diverted});
 }
 
 // The payload waits in the inbox under its own lock; the GUI thread drains it.
@@ -349,8 +355,9 @@ void MessageModel::storePayload(InboundPayload& item)
 {
     auto* bytes = reinterpret_cast<uint8_t*>(item.payload.data());
     const auto size = uint16_t(item.payload.size());
-    const FrameReassembler::Header& h = item.header;
-    // The records read from a stored group are never live ones, whoever asked for them.
+    const FrameHeader& h = item.request;
+    // The request decides: records read whole from a stored group never reach the live ones;
+    // a recall's do.
     const bool groupRecord =
         h.userId != LiveSettings && h.dataType != SystemData && h.dataId == WholeRecord;
     m_divertReply = item.diverted || groupRecord;

@@ -323,13 +323,13 @@ void MessageModel::batchAnswered(int batch)
         finishBatch(batch, true);
 }
 
-void MessageModel::finishBatch(int batch, bool complete)
+void MessageModel::finishBatch(int batch, bool complete, int notAccepted)
 {
     if (m_batches.remove(batch) == 0)
         return;
     if (!complete)
-        qWarning() << "批量请求未完成:" << batch;
-    emit sig_BatchFinished(batch, complete);
+        qWarning() << "批量请求未完成:" << batch << "设备未接受:" << notAccepted;
+    emit sig_BatchFinished(batch, complete, notAccepted);
 }
 
 // The link went: no batch will be answered any more.
@@ -340,12 +340,15 @@ void MessageModel::failUnfinishedBatches()
 }
 
 // The queue drained. Answers are put into the inbox before their frame leaves the queue, so
-// once the inbox is emptied a closed batch without frames in the queue has lost some.
+// once the inbox is emptied a closed batch without frames in the queue has lost some: the
+// device did not accept them, unless the link went.
 void MessageModel::failDrainedBatches()
 {
     drainInbox();
+    const bool linkUp = linkOpen();
     for (int batch : m_batches.keys()) {
-        if (m_batches.value(batch).closed && !m_queue.holdsBatch(batch))
-            finishBatch(batch, false);
+        const Batch b = m_batches.value(batch);
+        if (b.closed && !m_queue.holdsBatch(batch))
+            finishBatch(batch, false, linkUp ? b.queued - b.answered : 0);
     }
 }

@@ -240,12 +240,16 @@ bool MessageSendingThread::halted() const
 }
 
 // Only the answer to the frame in flight removes the head: a late answer to a frame that
-// was written again, or an unasked one, must not remove a frame that was never written.
+// was written again, or an unasked one, must not remove a frame that was never written. An
+// acknowledge with nothing in flight (a unit or hub that repeats one) is only logged.
 bool MessageSendingThread::takeAnswer(const FrameHeader& answer, bool refused, const Take& take)
 {
     std::lock_guard<std::mutex> lock(m_sendMutex);
-    if (!m_inFlight.data ||
-        !answer.sameAddress(FrameHeader::of(m_inFlight.data, m_inFlight.size))) {
+    if (!m_inFlight.data && answer.frameType == CorrectResponse) {
+        qDebug() << "无帧在途, 忽略应答:" << addressText(answer);
+        return false;
+    }
+    if (!m_inFlight.data || !answer.answers(FrameHeader::of(m_inFlight.data, m_inFlight.size))) {
         qWarning() << "应答与在途帧不符, 丢弃:" << addressText(answer)
                    << (m_inFlight.data ? "" : "(无帧在途)");
         strayAnswer();

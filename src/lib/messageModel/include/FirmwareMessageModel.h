@@ -17,8 +17,9 @@ class MessageSendingThread;
 // The firmware link: a USB thread, a queue and a sending thread of its own that only
 // write frames and follow their acknowledges. No records, no identification, no status
 // poll. A frame that is refused too often, goes unanswered or cannot be written fails the
-// transfer, and so does an acknowledge or refusal that fits no frame in flight (link and
-// device out of step): nothing more is written until the next start.
+// transfer, and so does a refusal with no frame in flight or an answer that names another
+// frame (link and device out of step): nothing more is written until the next start. A
+// repeated acknowledge, which finds no frame in flight, is only logged.
 class FirmwareMessageModel : public QObject
 {
     Q_OBJECT

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Each value travels as one byte of a frame; as parameters they are plain 4-byte enums.
-enum FrameType {
+enum FrameType
+{
     ReadRequest = 0xB4,
     WriteRequest = 0xB3,
     CorrectResponse = 0x64,
@@ -13,13 +14,15 @@ enum FrameType {
     DataResponse = 0x66,
 };
 
-enum DataType {
+enum DataType
+{
     InputData = 2,
     OutputData = 3,
     SystemData = 4,
 };
 
-enum UserId {
+enum UserId
+{
     LiveSettings = 0,
     UserGroup1 = 1,
     UserGroup2 = 2,
@@ -30,7 +33,8 @@ enum UserId {
 };
 
 // For InputData and OutputData the channel number 0..11; for SystemData the block id.
-enum ChannelId {
+enum ChannelId
+{
     LightDataBlock = 0x03,
     UserGroupNameBlock = 0x86,
     VersionBlock = 0x88,
@@ -52,7 +56,8 @@ enum ChannelId {
 };
 
 // The piece number of a record write, or one of these.
-enum DataID {
+enum DataID
+{
     WholeRecord = 0xAB,
     FactoryResetCommand = 0x77,
 };
@@ -107,11 +112,24 @@ struct FrameHeader
         return h;
     }
 
-    // An answer carries the user id, data type, channel or block and piece of its request.
-    bool sameAddress(const FrameHeader& other) const
+    // Whether this answer answers the request in flight. Only what a unit is sure to send
+    // is compared: the data type and the channel or block, the user id of system data, and
+    // the user id of other answers when they give one (not 0); never the piece. An
+    // acknowledge or refusal whose data type is 0 leaves its addressing empty and answers
+    // the request in flight. An acknowledge answers a write only: a read is answered by its
+    // data, and an acknowledge taken for it would drop the read without them.
+    bool answers(const FrameHeader& request) const
     {
-        return userId == other.userId && dataType == other.dataType &&
-               channelId == other.channelId && dataId == other.dataId;
+        if (frameType == CorrectResponse && request.frameType != WriteRequest)
+            return false;
+        const bool data = frameType == DataResponse;
+        if (!data && dataType == 0)
+            return true;
+        if (dataType != request.dataType || channelId != request.channelId)
+            return false;
+        if (data && dataType == SystemData)
+            return userId == request.userId;
+        return userId == 0 || userId == request.userId;
     }
 };
 

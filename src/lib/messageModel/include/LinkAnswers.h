@@ -11,7 +11,7 @@
 
 // The answers of a model's link: reports put together into frames in the USB thread, and
 // what each frame tells the sending thread. The sending thread removes the frame in flight on
-// its acknowledge and drops answers that fit no frame in flight.
+// its acknowledge and drops answers that fit no frame in flight (FrameHeader::answers).
 class LinkAnswers
 {
 public:
@@ -35,12 +35,11 @@ public:
     // The link went: a partial frame is thrown away.
     void reset();
 
-    // The sending thread takes an answer only for the frame in flight with the same
-    // addressing, and a data answer reaches take, with that frame, before the frame leaves
-    // the queue. A wrong check byte is a refusal of whatever is in flight. The model's
-    // response signals follow for what was taken: an error response with 0 for a wrong check
-    // byte, with ErrorResponse for a refusal, a correct response for an acknowledge (and for a
-    // data answer where those count).
+    // The sending thread takes an answer only for the frame in flight it answers, and a data
+    // answer reaches take, with that frame, before the frame leaves the queue. A wrong check
+    // byte is a refusal of whatever is in flight. The model's response signals follow for what
+    // was taken: an error response with 0 for a wrong check byte, with ErrorResponse for a
+    // refusal, a correct response for an acknowledge (and for a data answer where those count).
     template <class Model, class Sending, class Take>
     void respond(Model* model, Sending* sending, Answer answer, Take take) const
     {

@@ -83,9 +83,13 @@ public:
     // Batches: the frames queued between beginBatch and endBatch are never thinned; with
     // divertReplies their replies never reach the live records, even after the batch is
     // given up. sig_BatchFinished tells whether every frame was answered; the batch fails
-    // when the queue drains first, the link stops or the device is lost.
+    // when the queue drains first (notAccepted: the frames the device refused or left
+    // unanswered and that were given up), the link stops or the device is lost.
     int beginBatch(bool divertReplies = false);
     void endBatch();
+
+    // The USB link is open now: frames queued are written.
+    bool linkOpen() const;
 
     QString m_mcuVersion;
     System m_systemData;
@@ -131,7 +135,7 @@ signals:
     void sig_StartReadingSongs();
     void sig_MusicDirUpdate(QString DirName);
     void sig_MusicFileUpdate(int FileID, QString FileName, QString DirName);
-    void sig_BatchFinished(int batch, bool complete);
+    void sig_BatchFinished(int batch, bool complete, int notAccepted);
     // A frame was given up, refused or unanswered too often (MessageSendingThread's
     // FrameRefused, FrameUnanswered), and dropped: for a write the device may not hold what
     // the record holds.
@@ -180,7 +184,7 @@ private:
 
     struct InboundPayload
     {
-        FrameReassembler::Header header;
+        FrameHeader request; // the frame in flight it answers
         QByteArray payload;
         int link; // the opening of the device it came from
         bool hasData = true;
@@ -198,7 +202,7 @@ private:
     void deliverPayload(InboundPayload item);
     void storePayload(InboundPayload& item);
     void batchAnswered(int batch);
-    void finishBatch(int batch, bool complete);
+    void finishBatch(int batch, bool complete, int notAccepted = 0);
     void failUnfinishedBatches();
     void failDrainedBatches();
 

@@ -36,9 +36,10 @@ public:
     quint64 idleTurnMark() const { return m_idleTurnMark; }
 
     // USB thread: an answer of the device with its addressing. It answers the frame in flight
-    // only when it carries that frame's addressing; take then runs, under the send lock,
-    // before the frame leaves the queue. False when the answer fits no frame in flight: it is
-    // logged and dropped, and under the halting policy it fails the link (out of step).
+    // when FrameHeader::answers says so; take then runs, under the send lock, before the
+    // frame leaves the queue. False when the answer fits no frame in flight: it is logged and
+    // dropped, and under the halting policy it fails the link (out of step), unless it is an
+    // acknowledge with nothing in flight.
     using Take = std::function<void(const Message& head)>;
     bool takeAnswer(const FrameHeader& answer, bool refused, const Take& take = nullptr);
     // USB thread: a frame with a wrong check byte, whose addressing cannot be trusted: a
