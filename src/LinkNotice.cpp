@@ -73,7 +73,7 @@ QString LinkNotice::systemSubject(const FrameHeader& frame)
 {
     switch (frame.channelId) {
     case LightDataBlock:
-        return tr("播放状态");
+        return frame.length > 0 ? tr("音乐文件列表") : tr("播放状态");
     case UserGroupNameBlock:
         return tr("%1的名称").arg(tr("音效%1").arg(frame.userId));
     case VersionBlock:
@@ -97,10 +97,23 @@ QString LinkNotice::systemSubject(const FrameHeader& frame)
     }
 }
 
+bool LinkNotice::repeatsByItself(const FrameHeader& frame)
+{
+    return frame.frameType == ReadRequest && frame.dataType == SystemData &&
+           frame.channelId == LightDataBlock;
+}
+
 QString LinkNotice::text(const FrameHeader& frame, int reason)
 {
     const bool refused = reason == MessageSendingThread::FrameRefused;
     const QString what = subject(frame);
+    if (repeatsByItself(frame))
+        return refused ? tr("设备拒绝读取%1:窗口中显示的不是设备中的值。"
+                            "窗口会自行重复这一读取，下次连接之前不再提示。")
+                             .arg(what)
+                       : tr("设备未应答%1的读取:窗口中显示的可能不是设备中的值。"
+                            "窗口会自行重复这一读取，下次连接之前不再提示。")
+                             .arg(what);
     if (frame.frameType == ReadRequest)
         return refused ? tr("设备拒绝读取%1:窗口中显示的不是设备中的值。").arg(what)
                        : tr("设备未应答%1的读取:窗口中显示的可能不是设备中的值。").arg(what);

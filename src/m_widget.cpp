@@ -462,6 +462,7 @@ void m_widget::ReadAllDeviceData()
 
 void m_widget::ResetConnectionState()
 {
+    m_toldRepeatedReads.clear();
     ui->linkchannelButton->setProperty("type", "default");
     repolish(ui->linkchannelButton);
     m_linkedPairs.clear();

@@ -10,7 +10,8 @@ constexpr int kNoticeLines = 8;
 }
 
 // A frame the device did not accept is told in a box beside the window that lists the latest
-// of them; the link goes on meanwhile. Closing the box starts a new list.
+// of them; the link goes on meanwhile. Closing the box starts a new list. A read the window
+// repeats by itself is told once per connection.
 void m_widget::ConnectLinkNotices()
 {
     connect(m_model, &MessageModel::sig_FrameNotAccepted, this, &m_widget::ShowFrameNotAccepted);
@@ -19,6 +20,14 @@ void m_widget::ConnectLinkNotices()
 void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
 {
     const QString line = LinkNotice::text(frame, reason);
+    if (LinkNotice::repeatsByItself(frame)) {
+        const QString subject = LinkNotice::subject(frame);
+        if (m_toldRepeatedReads.contains(subject)) {
+            qDebug() << "frame not accepted by the device, told before:" << subject;
+            return;
+        }
+        m_toldRepeatedReads.insert(subject);
+    }
     qWarning() << "frame not accepted by the device:" << line;
     if (m_linkNotice == nullptr) {
         m_linkNotice =

@@ -192,6 +192,18 @@
         <source>设备未应答%1的写入:窗口中的值可能未存入设备。</source>
         <translation>The device did not answer the write of the %1: the value in the window may not be stored in the device.</translation>
     </message>
+    <message>
+        <source>音乐文件列表</source>
+        <translation>music file list</translation>
+    </message>
+    <message>
+        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
+        <translation>The device refused to read the %1: the window does not show the device&apos;s value. The window repeats this read by itself; it is not told again until the next connection.</translation>
+    </message>
+    <message>
+        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
+        <translation>The device did not answer the read of the %1: the window may not show the device&apos;s value. The window repeats this read by itself; it is not told again until the next connection.</translation>
+    </message>
 </context>
 <context>
     <name>Link_dialog</name>

@@ -17,6 +17,9 @@ public:
     static QString subject(const FrameHeader& frame);
     // One line of the notice, for MessageSendingThread's FrameRefused or FrameUnanswered.
     static QString text(const FrameHeader& frame, int reason);
+    // A read the window repeats by itself, the status poll with or without a music list
+    // entry: told once per connection, as it would come back at every idle turn.
+    static bool repeatsByItself(const FrameHeader& frame);
 
 private:
     static QString channelSubject(const FrameHeader& frame);

@@ -464,6 +464,8 @@ private:
     void ConnectLinkNotices();
     void ShowFrameNotAccepted(const FrameHeader& frame, int reason);
     QStringList m_linkNoticeLines;
+    // Reads the window repeats by itself told in this connection, by subject.
+    QSet<QString> m_toldRepeatedReads;
 };
 
 #endif // M_WIDGET_H

@@ -23,6 +23,7 @@ private slots:
     void texts();
     void readRefusedForEver();
     void writeUnanswered();
+    void refusedPollToldOncePerConnection();
 };
 
 namespace {
@@ -77,6 +78,14 @@ void tst_LinkNotice::texts_data()
     QTest::newRow("main volume block")
         << header(WriteRequest, 0, SystemData, SystemData1Block, 0, 8) << Refused
         << QStringLiteral("设备拒绝写入主音量、静音与音源:窗口中的值未存入设备。");
+    QTest::newRow("status poll, refused")
+        << header(ReadRequest, 0, SystemData, LightDataBlock, 0, 0) << Refused
+        << QStringLiteral("设备拒绝读取播放状态:窗口中显示的不是设备中的值。"
+                          "窗口会自行重复这一读取，下次连接之前不再提示。");
+    QTest::newRow("music list entry, unanswered")
+        << header(ReadRequest, 0, SystemData, LightDataBlock, 0, 3) << Unanswered
+        << QStringLiteral("设备未应答音乐文件列表的读取:窗口中显示的可能不是设备中的值。"
+                          "窗口会自行重复这一读取，下次连接之前不再提示。");
     QTest::newRow("unknown block")
         << header(WriteRequest, 0, SystemData, 0x42, 0, 4) << Refused
         << QStringLiteral("设备拒绝写入系统数据块42:窗口中的值未存入设备。");
@@ -132,6 +141,61 @@ void tst_LinkNotice::writeUnanswered()
              QStringLiteral("设备未应答输出通道1的静音、相位、电平与延时的写入:"
                             "窗口中的值可能未存入设备。"));
     QVERIFY(w->m_model->m_running);
+}
+
+// A unit that refuses every status poll: each poll is given up and the next idle turn asks
+// again. The notice tells it once in a connection, however often it is closed, also over a
+// minute's worth of given-up polls; an edit the unit leaves unanswered is still told, and
+// the next connection tells the poll once more.
+void tst_LinkNotice::refusedPollToldOncePerConnection()
+{
+    std::unique_ptr<m_widget> w = WindowHarness::connectedWindow();
+    QVERIFY(w);
+    QSignalSpy givenUp(w->m_model, &MessageModel::sig_FrameNotAccepted);
+    device().refuseAlways(ReadRequest, 0, SystemData, LightDataBlock);
+    QStringList shown;
+    const auto closeNotice = [&] {
+        if (w->m_linkNotice && w->m_linkNotice->isVisible()) {
+            shown << w->m_linkNotice->text();
+            w->m_linkNotice->close();
+        }
+    };
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            closeNotice();
+            return givenUp.size() >= 20;
+        },
+        20000));
+    const FrameHeader poll = header(ReadRequest, 0, SystemData, LightDataBlock, 0, 0);
+    for (int i = 0; i < 600; ++i) {
+        emit w->m_model->sig_FrameNotAccepted(poll, Refused);
+        closeNotice();
+    }
+    const QString pollLine = LinkNotice::text(poll, Refused);
+    QCOMPARE(shown, QStringList{pollLine});
+
+    w->m_model->m_sendingThread->m_maxUnanswered = 1;
+    device().dropAnswerNext(1);
+    w->m_muteButtons.at(0)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w->m_linkNotice->isVisible(), 10000);
+    QCOMPARE(w->m_linkNotice->text(),
+             QStringLiteral("设备未应答输出通道1的静音、相位、电平与延时的写入:"
+                            "窗口中的值可能未存入设备。"));
+    closeNotice();
+
+    w->ui->LinkButton->click();
+    w->ui->LinkButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->LinkButton->text(), QStringLiteral("已连接"), 10000);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            closeNotice();
+            return shown.size() == 3;
+        },
+        20000));
+    QCOMPARE(shown.last(), pollLine);
+    QTest::qWait(1000);
+    closeNotice();
+    QCOMPARE(shown.size(), 3);
 }
 
 QTEST_MAIN(tst_LinkNotice)
