@@ -1174,10 +1174,6 @@ Import with each such value brought to its nearest bound? “No” changes nothi
         <translation>Delete</translation>
     </message>
     <message>
-        <source>%1未完成：设备断开、超时或有帧未应答。</source>
-        <translation>%1 did not complete: the device was lost, timed out or left a frame unanswered.</translation>
-    </message>
-    <message>
         <source>设备未连接，未执行。</source>
         <translation>The device is not connected; nothing was done.</translation>
     </message>
@@ -1208,6 +1204,22 @@ Recall it?</translation>
     <message>
         <source>否</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>%1未完成。</source>
+        <translation>%1 did not complete.</translation>
+    </message>
+    <message>
+        <source>设备未接受其中%1帧，提示框中列出了它们。</source>
+        <translation>The device did not accept %1 of its frames; the notice lists them.</translation>
+    </message>
+    <message>
+        <source>与设备的连接已断开。</source>
+        <translation>The connection to the device was lost.</translation>
+    </message>
+    <message>
+        <source>设备中的设置未被更改。</source>
+        <translation>Nothing on the device was changed.</translation>
     </message>
 </context>
 <context>

@@ -1174,10 +1174,6 @@
         <translation>刪除音效</translation>
     </message>
     <message>
-        <source>%1未完成：设备断开、超时或有帧未应答。</source>
-        <translation>%1未完成：裝置斷開、逾時或有幀未應答。</translation>
-    </message>
-    <message>
         <source>设备未连接，未执行。</source>
         <translation>裝置未連接，未執行。</translation>
     </message>
@@ -1208,6 +1204,22 @@
     <message>
         <source>否</source>
         <translation>否</translation>
+    </message>
+    <message>
+        <source>%1未完成。</source>
+        <translation>%1未完成。</translation>
+    </message>
+    <message>
+        <source>设备未接受其中%1帧，提示框中列出了它们。</source>
+        <translation>裝置未接受其中%1幀，提示框中列出了它們。</translation>
+    </message>
+    <message>
+        <source>与设备的连接已断开。</source>
+        <translation>與裝置的連線已中斷。</translation>
+    </message>
+    <message>
+        <source>设备中的设置未被更改。</source>
+        <translation>裝置中的設定未被變更。</translation>
     </message>
 </context>
 <context>

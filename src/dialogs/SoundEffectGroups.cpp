@@ -98,7 +98,7 @@ void SoundEffectGroups::saveGroup(QAbstractButton* button, UserGroupNameDialog* 
         return;
     clearMarks();
     runBatch(
-        tr("保存音效"), false, false,
+        tr("保存音效"), false, std::nullopt,
         [this, g, &name] {
             m_model->SetUserGroupName(UserId(g), name);
             m_model->WriteUserGroupData(UserId(g), false);
@@ -147,7 +147,7 @@ void SoundEffectGroups::recallGroup(QAbstractButton* button)
     }
     clearMarks();
     runBatch(
-        tr("读取音效"), false, true,
+        tr("读取音效"), false, deviceMute(),
         [this, g] {
             m_model->RecallUserGroupData(UserId(g), false);
             m_model->m_systemData.SEffect = uint8_t(g);
@@ -174,7 +174,7 @@ void SoundEffectGroups::deleteGroup(QAbstractButton* button)
         return;
     button->setText(tr("音效%1").arg(g));
     runBatch(
-        tr("删除音效"), false, false,
+        tr("删除音效"), false, std::nullopt,
         [this, g] { m_model->SetUserGroupName(UserId(g), QString()); }, [](bool) {});
 }
 
@@ -183,32 +183,33 @@ void SoundEffectGroups::queueMuted(const std::function<void()>& queue)
     MainMuteGuard::of(m_model)->queueMuted(0, queue);
 }
 
-void SoundEffectGroups::runBatch(const QString& what, bool divertReplies, bool muted,
+void SoundEffectGroups::runBatch(const QString& what, bool divertReplies,
+                                 std::optional<uint8_t> deviceMute,
                                  const std::function<void()>& queue,
                                  const std::function<void(bool)>& done)
 {
     m_model->m_enqueuedCount = 0;
     const int batch = m_model->beginBatch(divertReplies);
-    if (muted)
-        MainMuteGuard::of(m_model)->queueMuted(batch, queue);
+    if (deviceMute)
+        MainMuteGuard::of(m_model)->queueMuted(batch, queue, *deviceMute);
     else
         queue();
     m_model->endBatch();
+    const bool wroteNothing = m_model->m_enqueuedCount == 0;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(
         m_model, &MessageModel::sig_BatchFinished, m_dialog,
-        [this, batch, what, muted, done, connection](int finished, bool complete) {
+        [this, batch, what, wroteNothing, done, connection](int finished, bool complete,
+                                                            int notAccepted) {
             if (finished != batch)
                 return;
             QObject::disconnect(*connection);
             if (!complete) {
                 if (m_progressDialog)
                     emit m_progressDialog->sig_Stop();
-                QString text = tr("%1未完成：设备断开、超时或有帧未应答。").arg(what);
-                if (muted)
-                    text += QLatin1Char('\n') +
-                            tr("输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。");
-                warn(tr("提示"), text);
+                warn(tr("提示"),
+                     notCompleted(what, {notAccepted, !m_model->linkOpen(), wroteNothing,
+                                         MainMuteGuard::of(m_model)->restorePending()}));
             }
             done(complete);
         });
@@ -216,6 +217,25 @@ void SoundEffectGroups::runBatch(const QString& what, bool divertReplies, bool m
         m_progressDialog->m_total = m_model->m_enqueuedCount;
         emit m_progressDialog->sig_Start();
     }
+}
+
+QString SoundEffectGroups::notCompleted(const QString& what, const BatchEnd& end)
+{
+    QStringList lines{tr("%1未完成。").arg(what)};
+    if (end.notAccepted > 0)
+        lines << tr("设备未接受其中%1帧，提示框中列出了它们。").arg(end.notAccepted);
+    if (end.linkLost)
+        lines << tr("与设备的连接已断开。");
+    if (end.wroteNothing)
+        lines << tr("设备中的设置未被更改。");
+    if (end.restorePending)
+        lines << tr("输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。");
+    return lines.join(QLatin1Char('\n'));
+}
+
+uint8_t SoundEffectGroups::deviceMute() const
+{
+    return m_model->m_systemData.MainvolMuteFlg;
 }
 
 PresetRecords SoundEffectGroups::records() const

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QDialog;
@@ -42,10 +44,25 @@ public:
     void deleteGroup(QAbstractButton* button);
 
     // Queues a batch and shows its progress; done(true) once every frame was answered, else
-    // the progress hides, a warning names what did not complete and done(false) runs. A
-    // muted batch goes out between the main mute and its remembered state put back.
-    void runBatch(const QString& what, bool divertReplies, bool muted,
+    // the progress hides, a warning tells what happened and done(false) runs. With
+    // deviceMute, the batch goes out between the main mute and its remembered state put
+    // back, and deviceMute is the device's mute state before it, restored when it is cut
+    // short.
+    void runBatch(const QString& what, bool divertReplies, std::optional<uint8_t> deviceMute,
                   const std::function<void()>& queue, const std::function<void(bool)>& done);
+    // The record's mute state: the device's, until an all import takes the file's.
+    uint8_t deviceMute() const;
+
+    // How a batch that did not complete ended.
+    struct BatchEnd
+    {
+        int notAccepted;     // frames the device refused or left unanswered
+        bool linkLost;       // the link is gone
+        bool wroteNothing;   // no frame of the batch was queued
+        bool restorePending; // the mute state is written again on the next connection
+    };
+    // The warning's text: what did not complete and why, and a rewrite only where one waits.
+    static QString notCompleted(const QString& what, const BatchEnd& end);
     // Frames outside a batch, between the main mute and its state put back.
     void queueMuted(const std::function<void()>& queue);
 

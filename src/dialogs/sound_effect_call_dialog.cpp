@@ -143,7 +143,7 @@ void sound_effect_call_dialog::importDspSingleFromFile(const QString& path)
         return;
     }
     m_groups.runBatch(
-        tr("导入"), false, true, [this] { m_model->WriteAllOutputData(); },
+        tr("导入"), false, m_groups.deviceMute(), [this] { m_model->WriteAllOutputData(); },
         [](bool complete) {
             if (!complete)
                 return;
@@ -161,9 +161,10 @@ void sound_effect_call_dialog::importDspAllFromFile(const QString& path)
     PresetRecords records = m_groups.records();
     if (!stageImport(path, PresetKind::All, &records))
         return;
+    const uint8_t deviceMute = m_groups.deviceMute();
     m_groups.storeRecords(records, PresetKind::All);
     m_groups.runBatch(
-        tr("导入"), false, true, [this, &records] { queueAllImport(records); },
+        tr("导入"), false, deviceMute, [this, &records] { queueAllImport(records); },
         [this](bool complete) {
             m_groups.updateNames();
             if (!complete)

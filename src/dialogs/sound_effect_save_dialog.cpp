@@ -129,7 +129,7 @@ void sound_effect_save_dialog::startSaveAllGroups(const QString& path)
     std::fill(std::begin(m_groupChannels), std::end(m_groupChannels), uint16_t(0));
     m_model->m_storeToMap = false;
     m_groups.runBatch(
-        tr("导出"), true, true,
+        tr("导出"), true, m_groups.deviceMute(),
         [this] {
             for (int g = 1; g <= RecordLayout::GroupCount; ++g)
                 m_model->ReadUserGroupData(UserId(g), false);

@@ -39,6 +39,7 @@ private slots:
     void secondRecallKeepsItsMute();
     void recallCutShort_data();
     void recallCutShort();
+    void recallRefusedWhileConnected();
     void deleteGroup();
     void offlineRefusals();
     void singleFileRoundTrip();
@@ -386,6 +387,31 @@ void tst_GroupDialogs::recallCutShort()
     // The link is gone: the state is written with the next connection.
     QVERIFY(MainMuteGuard::of(m_model)->restorePending());
     QCOMPARE(int(m_model->m_systemData.MainvolMuteFlg), int(m_held.system.MainvolMuteFlg));
+}
+
+// The device stays connected and refuses one of the recall's reads every time: the warning
+// says how many frames it did not accept and promises no rewrite; the device's mute state is
+// written again at once, with the device's own block 144.
+void tst_GroupDialogs::recallRefusedWhileConnected()
+{
+    connectAndHold();
+    device().refuseAlways(ReadRequest, 2, OutputData, 5);
+    sound_effect_call_dialog dialog(m_model, m_progress);
+    dialog.m_groupButtons[1]->click();
+    QTRY_VERIFY_WITH_TIMEOUT(warningsShown() > 0, 15000);
+    QCOMPARE(takeWarnings(),
+             QStringList{"读取音效未完成。\n设备未接受其中1帧，提示框中列出了它们。"});
+    QVERIFY(settled());
+    QVERIFY(!MainMuteGuard::of(m_model)->restorePending());
+    QTRY_VERIFY(!MainMuteGuard::of(m_model)->batchRunning());
+    System expected = m_held.system;
+    expected.SEffect = expected.CEffect = 2;
+    QCOMPARE(device().systemImage().left(56), bytesOf(&expected, 56));
+    QCOMPARE(bytesOf(&m_model->m_systemData, 56), bytesOf(&expected, 56));
+    QCOMPARE(linktest::framesOf(ReadRequest, OutputData, 5),
+             m_model->m_sendingThread->m_maxRefusals + 1);
+    for (CustomToolButton* b : dialog.m_groupButtons)
+        QCOMPARE(b->property("type").toString(), QString());
 }
 
 void tst_GroupDialogs::deleteGroup()

@@ -1,4 +1,5 @@
 #include "CustomToolButton.h"
+#include "DeviceSteps.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "MessageSendingThread.h"
@@ -47,6 +48,42 @@ QStringList takeWarnings()
     }
     return texts;
 }
+
+// Waits for the first warnings and takes them; none after 15 s.
+QStringList waitForWarnings()
+{
+    QStringList warnings;
+    if (!QTest::qWaitFor(
+            [&] {
+                warnings << takeWarnings();
+                return !warnings.isEmpty();
+            },
+            15000))
+        qWarning() << "no warning shown";
+    return warnings;
+}
+
+// Everything the device stores.
+QList<QByteArray> deviceContents()
+{
+    QList<QByteArray> contents{device().systemImage()};
+    for (int ch = 0; ch < 12; ++ch) {
+        contents << device().outputRecord(ch) << device().inputRecord(ch);
+        for (int g = 1; g <= 6; ++g)
+            contents << device().outputRecord(ch, g);
+    }
+    return contents;
+}
+
+void answerQuestion(const QString& buttonText, const std::function<void()>& before)
+{
+    steps::whenModal("QMessageBox", [buttonText, before](QWidget* widget) {
+        before();
+        for (QAbstractButton* button : static_cast<QMessageBox*>(widget)->buttons())
+            if (button->text() == buttonText)
+                button->click();
+    });
+}
 } // namespace
 
 // Recall and import batches in the main window: the main controls they write against the
@@ -60,6 +97,8 @@ private slots:
     void cleanup() { takeWarnings(); }
     void allImportOvertakesStatusReply();
     void muteRestoredAfterLinkLoss();
+    void allImportCutShortLeavesTheDevice_data();
+    void allImportCutShortLeavesTheDevice();
 };
 
 // A status reply in flight when the import starts tells the device's old volume and source;
@@ -115,13 +154,8 @@ void tst_PresetBatches::muteRestoredAfterLinkLoss()
     sound_effect_call_dialog call(w->m_model, w->m_progressDialog, w.get());
     device().armFault(emu::EmulatedProcessor::Fault::Remove, 4);
     call.m_groupButtons[1]->click();
-    QStringList warnings;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            warnings << takeWarnings();
-            return !warnings.isEmpty();
-        },
-        15000));
+    const QStringList warnings = waitForWarnings();
+    QVERIFY(!warnings.isEmpty());
     QVERIFY2(warnings.first().contains(QStringLiteral("输出可能仍处于静音")),
              qPrintable(warnings.first()));
     QCOMPARE(int(uint8_t(device().systemImage().at(5))), 0);
@@ -137,6 +171,65 @@ void tst_PresetBatches::muteRestoredAfterLinkLoss()
     QCOMPARE(int(uint8_t(sent.first().payload.at(5))), 1);
     QCOMPARE(int(uint8_t(device().systemImage().at(5))), 1);
     QCOMPARE(int(w->m_model->m_systemData.MainvolMuteFlg), 1);
+    QVERIFY(!w->ui->MainMuteButton->isChecked());
+    QVERIFY(!MainMuteGuard::of(w->m_model)->restorePending());
+}
+
+void tst_PresetBatches::allImportCutShortLeavesTheDevice_data()
+{
+    QTest::addColumn<int>("removeAt"); // 0: unplugged while the range question is open
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("unplugged at the range question")
+        << 0 << QStringLiteral("导入未完成。\n与设备的连接已断开。\n设备中的设置未被更改。");
+    QTest::newRow("removed at the file's first block")
+        << 2
+        << QStringLiteral("导入未完成。\n与设备的连接已断开。\n"
+                          "输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。");
+}
+
+// An all import whose file has a level out of range, answered "是", cut short by the loss of
+// the device: the warning tells what happened, and once the device is back it holds nothing
+// of the file, its main volume, remote timer, mixer flag and mute included; the window shows
+// the device's values.
+void tst_PresetBatches::allImportCutShortLeavesTheDevice()
+{
+    QFETCH(int, removeAt);
+    QFETCH(QString, warning);
+    auto w = connectedWindow();
+    QVERIFY(w);
+    const QList<QByteArray> before = deviceContents();
+    PresetRecords file = presettest::distinctRecords(4);
+    file.system.main_vol = 124;
+    file.system.RemoutTimer = 7;
+    file.system.Ismixer = 1;
+    file.system.MainvolMuteFlg = 0;
+    file.outputs[6].gain = 700;
+    QFile out("cut.dspAll");
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(PresetFile::allFile(file, QString()));
+    out.close();
+
+    sound_effect_call_dialog call(w->m_model, w->m_progressDialog, w.get());
+    answerQuestion(QStringLiteral("是"), [&] {
+        if (removeAt > 0) {
+            device().armFault(emu::EmulatedProcessor::Fault::Remove, removeAt);
+            return;
+        }
+        device().detach();
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->LinkButton->text(), QStringLiteral("未连接"), 5000);
+    });
+    call.importDspAllFromFile("cut.dspAll");
+    QCOMPARE(waitForWarnings(), QStringList{warning});
+
+    device().attach();
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->LinkButton->text(), QStringLiteral("已连接"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainMuteGuard::of(w->m_model)->batchRunning(), 10000);
+    QVERIFY(settle(*w));
+    QVERIFY(deviceContents() == before);
+    const QByteArray system = device().systemImage();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&w->m_model->m_systemData), 56),
+             system.left(56));
+    QCOMPARE(w->ui->Main_Vol_Slider->value(), volumeOf(system));
     QVERIFY(!w->ui->MainMuteButton->isChecked());
     QVERIFY(!MainMuteGuard::of(w->m_model)->restorePending());
 }
