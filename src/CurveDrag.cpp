@@ -29,6 +29,11 @@ void Press(int point, int handle, int& dragPoint, int& dragHandle)
         dragPoint = point;
 }
 
+int HoverPick(int handle, int point)
+{
+    return handle != NoHandle ? -1 : point;
+}
+
 Move MoveFor(int dragPoint, int dragHandle)
 {
     if (dragPoint != -1)

@@ -21,6 +21,11 @@ bool Contains(const QCPItemText* item, double x, double y)
     return CurveDrag::Contains(BoxOf(item), x, y);
 }
 
+CurveDrag::Handle HandleAt(const QCPItemText* left, const QCPItemText* right, double x, double y)
+{
+    return CurveDrag::HandleAt(Contains(left, x, y), Contains(right, x, y));
+}
+
 int FirstAt(const QVector<QCPItemText*>& items, double x, double y)
 {
     for (int i = 0; i < items.size(); ++i) {

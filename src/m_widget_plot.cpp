@@ -243,7 +243,10 @@ void m_widget::myMoveEvent(QMouseEvent* event)
     case CurveDrag::Move::Pick:
         break;
     }
-    const int point = FindControlPoint(x, y);
+    const int handle = m_handleBand == -1
+                           ? CurveDrag::NoHandle
+                           : CurvePlotItems::HandleAt(m_leftQHandle, m_rightQHandle, x, y);
+    const int point = CurveDrag::HoverPick(handle, FindControlPoint(x, y));
     if (point == -1)
         return;
     m_pickedPoint = point;

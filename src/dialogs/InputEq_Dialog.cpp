@@ -569,8 +569,7 @@ int InputEq_Dialog::FindControlPoint(CurveEq*, double x, double y) const
 
 int InputEq_Dialog::IsClickControlPoint(CurveEq*, double x, double y) const
 {
-    return CurveDrag::HandleAt(CurvePlotItems::Contains(m_leftQHandle, x, y),
-                               CurvePlotItems::Contains(m_rightQHandle, x, y));
+    return CurvePlotItems::HandleAt(m_leftQHandle, m_rightQHandle, x, y);
 }
 
 void InputEq_Dialog::myPressEvent(QMouseEvent* event)
@@ -607,7 +606,8 @@ void InputEq_Dialog::myMoveEvent(QMouseEvent* event)
     case CurveDrag::Move::Pick:
         break;
     }
-    const int point = FindControlPoint(curve, x, y);
+    const int handle = m_selectedBand == -1 ? -1 : IsClickControlPoint(curve, x, y);
+    const int point = CurveDrag::HoverPick(handle, FindControlPoint(curve, x, y));
     if (point == -1)
         return;
     m_pickedPoint = point;

@@ -33,6 +33,10 @@ Handle HandleAt(bool inLeft, bool inRight);
 // it was. The handles of the picked band come first: they can lie on a neighbour's number.
 void Press(int point, int handle, int& dragPoint, int& dragHandle);
 
+// The point a hover picks, -1 for none (the pick stays): the Q handle of the picked band under
+// the mouse comes before any point, so the mouse can reach a handle over a neighbour's number.
+int HoverPick(int handle, int point);
+
 // What a mouse move does: a taken point follows the mouse, else a taken handle sets the Q,
 // else the point under the mouse is picked.
 enum class Move

@@ -45,6 +45,22 @@ QPointF at(EditorWindow& w, double hz, double db)
     return {w.plot()->xAxis->coordToPixel(hz), w.plot()->yAxis->coordToPixel(db)};
 }
 
+// A pixel near the Q handle (1 left, 2 right) where the handle and the given point both lie;
+// (-1, -1) if there is none.
+QPoint sharedPixel(EditorWindow& w, int handle, int point)
+{
+    const QPointF centre = pixelOf(handle == 1 ? w->m_leftQHandle : w->m_rightQHandle);
+    for (int dx = -10; dx <= 10; ++dx) {
+        for (int dy = -6; dy <= 6; ++dy) {
+            const QPoint p = centre.toPoint() + QPoint(dx, dy);
+            if (w->IsClickControlPoint(nullptr, p.x(), p.y()) == handle &&
+                w->FindControlPoint(p.x(), p.y()) == point)
+                return p;
+        }
+    }
+    return {-1, -1};
+}
+
 void setDeviceCorners(emu::EmulatedProcessor& device, int high, int low)
 {
     QByteArray bytes = device.outputRecord(0);
@@ -76,6 +92,8 @@ private slots:
     void qHandleLimits();
     void qHandleEditsTheBandItIsDrawnAround();
     void qHandleOverTheNextNumberTakesThePress();
+    void qHandleOverANeighbourTakesHoverAndPress_data();
+    void qHandleOverANeighbourTakesHoverAndPress();
     void dragToMinus345WritesLevel565();
     void hoverWithUnchangedValuesWritesNothing();
     void labelPlaces_data();
@@ -202,16 +220,7 @@ void tst_curveplot::qHandleOverTheNextNumberTakesThePress()
     EditorWindow w;
     hover(w, pointPixel(w, 12));
     QCOMPARE(w->m_pickedPoint, 12);
-    const QPointF handle = pixelOf(w->m_rightQHandle);
-    QPoint shared(-1, -1);
-    for (int dx = -10; dx <= 10 && shared.x() < 0; ++dx) {
-        for (int dy = -6; dy <= 6 && shared.x() < 0; ++dy) {
-            const QPoint p = handle.toPoint() + QPoint(dx, dy);
-            if (w->IsClickControlPoint(nullptr, p.x(), p.y()) == 2 &&
-                w->FindControlPoint(p.x(), p.y()) == 13)
-                shared = p;
-        }
-    }
+    const QPoint shared = sharedPixel(w, 2, 13);
     QVERIFY2(shared.x() >= 0, "the handle no longer touches the next number");
     const QPointF point = pointPixel(w, 12);
     const EqBand next = w.record(0)->EQ[13];
@@ -225,6 +234,45 @@ void tst_curveplot::qHandleOverTheNextNumberTakesThePress()
     QCOMPARE(w.record(0)->EQ[13].level, next.level);
     QCOMPARE(pointPixel(w, 13), QPointF(w.plot()->xAxis->coordToPixel(next.freq),
                                         w.plot()->yAxis->coordToPixel((next.level - 600) / 10.0)));
+    compareWithDevice(w);
+}
+
+void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress_data()
+{
+    QTest::addColumn<int>("handle");
+    QTest::addColumn<int>("neighbour");
+    QTest::addColumn<int>("outwards");
+    QTest::newRow("left handle over \"19\"") << 1 << 18 << -60;
+    QTest::newRow("right handle over \"21\"") << 2 << 20 << 60;
+}
+
+// Band 20 at 0 dB: each of its handles lies on a neighbour's number. The mouse moves onto the
+// handle first, as a mouse does: the hover keeps band 20, and the drag sets band 20's Q only.
+void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress()
+{
+    QFETCH(int, handle);
+    QFETCH(int, neighbour);
+    QFETCH(int, outwards);
+    EditorWindow w;
+    QCOMPARE(int(w.record(0)->EQ[19].level), 600);
+    hover(w, pointPixel(w, 19));
+    QCOMPARE(w->m_pickedPoint, 19);
+    const QPoint shared = sharedPixel(w, handle, neighbour);
+    QVERIFY2(shared.x() >= 0, "the handle no longer lies on the neighbour's number");
+    const EqBand before = w.record(0)->EQ[neighbour];
+    const int q = w.record(0)->EQ[19].bw;
+    const QStringList writes = w.writesOf([&] {
+        hover(w, shared);
+        QCOMPARE(w->m_pickedPoint, 19);
+        drag(w, shared, {QPointF(shared.x() + outwards, shared.y())});
+    });
+    QVERIFY(!writes.isEmpty());
+    for (const QString& line : writes)
+        QVERIFY2(line.startsWith(QLatin1String("c0/19 ")), qPrintable(line));
+    QVERIFY(w.record(0)->EQ[19].bw > q);
+    QCOMPARE(w.record(0)->EQ[neighbour].freq, before.freq);
+    QCOMPARE(w.record(0)->EQ[neighbour].level, before.level);
+    QCOMPARE(w.record(0)->EQ[neighbour].bw, before.bw);
     compareWithDevice(w);
 }
 
