@@ -2,6 +2,7 @@
 #include "CurveEq.h"
 #include "DialogFixture.h"
 #include "InputEq_Dialog.h"
+#include "MousePath.h"
 #include "QValueTable.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "frequency_spinbox_control.h"
@@ -588,8 +589,8 @@ void tst_InputEqDialog::qHandleAfterBoxClick()
     QCOMPARE(int(rec->EQ[2].bw), 14);
 }
 
-// Band 4 stands where band 3's right handle is drawn: the mouse moving onto the handle keeps
-// band 3, and the drag sets band 3's Q only.
+// Band 4 stands where band 3's right handle is drawn: the mouse moving from band 3's number
+// onto the handle keeps band 3, and the drag sets band 3's Q only.
 void tst_InputEqDialog::qHandleOverANeighbourTakesTheHover()
 {
     input* rec = m_model->m_inputs.value(0);
@@ -611,8 +612,10 @@ void tst_InputEqDialog::qHandleOverANeighbourTakesTheHover()
     QCOMPARE(m_dialog->FindControlPoint(nullptr, handle.x(), handle.y()), 3);
     const EqBand neighbour = rec->EQ[3];
     const QList<Write> sent = writesOf(*m_model, [&] {
-        sendMouse(plot, QEvent::MouseMove, handle, Qt::NoButton);
-        QCOMPARE(m_dialog->m_pickedPoint, 2);
+        for (const QPoint& p : mousePath(pointPixel(2).toPoint(), handle.toPoint())) {
+            sendMouse(plot, QEvent::MouseMove, p, Qt::NoButton);
+            QCOMPARE(m_dialog->m_pickedPoint, 2);
+        }
         sendMouse(plot, QEvent::MouseButtonPress, handle, Qt::LeftButton);
         sendMouse(plot, QEvent::MouseMove, handle + QPointF(30, 0), Qt::LeftButton);
         sendMouse(plot, QEvent::MouseButtonRelease, handle + QPointF(30, 0), Qt::NoButton);

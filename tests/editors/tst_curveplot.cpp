@@ -1,7 +1,9 @@
 #include "EditorWindow.h"
 
 #include "CurveEq.h"
+#include "CurvePlotItems.h"
 #include "InputSpinBox.h"
+#include "MousePath.h"
 #include "gain_doubleSpinBox_control.h"
 
 #include <QMouseEvent>
@@ -242,28 +244,50 @@ void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress_data()
     QTest::addColumn<int>("handle");
     QTest::addColumn<int>("neighbour");
     QTest::addColumn<int>("outwards");
-    QTest::newRow("left handle over \"19\"") << 1 << 18 << -60;
-    QTest::newRow("right handle over \"21\"") << 2 << 20 << 60;
+    QTest::addColumn<int>("pointSize");
+    for (const int size : {11, 15}) {
+        QTest::addRow("left handle over \"19\", %d pt", size) << 1 << 18 << -60 << size;
+        QTest::addRow("right handle over \"21\", %d pt", size) << 2 << 20 << 60 << size;
+    }
 }
 
-// Band 20 at 0 dB: each of its handles lies on a neighbour's number. The mouse moves onto the
-// handle first, as a mouse does: the hover keeps band 20, and the drag sets band 20's Q only.
+// Band 20 at 0 dB: each of its handles lies on a neighbour's number. The mouse goes from the
+// band's number to the handle pixel by pixel, as a mouse does: band 20 stays picked, the press
+// over the neighbour's number takes the handle and the drag sets band 20's Q only. Away from
+// the handle, the neighbour's number still picks it. In 15 pt (as with a desktop's wider
+// fonts) the neighbour's number reaches past the handle towards band 20.
 void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress()
 {
     QFETCH(int, handle);
     QFETCH(int, neighbour);
     QFETCH(int, outwards);
+    QFETCH(int, pointSize);
     EditorWindow w;
     QCOMPARE(int(w.record(0)->EQ[19].level), 600);
-    hover(w, pointPixel(w, 19));
+    for (QCPItemText* point : qAsConst(w->m_controlPoints))
+        point->setFont(QFont(QStringLiteral("Arial"), pointSize));
+    w.settle();
+    const QPoint start = pointPixel(w, 19).toPoint();
+    hover(w, start);
     QCOMPARE(w->m_pickedPoint, 19);
     const QPoint shared = sharedPixel(w, handle, neighbour);
     QVERIFY2(shared.x() >= 0, "the handle no longer lies on the neighbour's number");
     const EqBand before = w.record(0)->EQ[neighbour];
     const int q = w.record(0)->EQ[19].bw;
+    const int step = shared.x() > start.x() ? 1 : -1;
+    const CurveDrag::TextBox number = CurvePlotItems::BoxOf(w->m_controlPoints.at(neighbour));
+    const CurveDrag::TextBox handleBox =
+        CurvePlotItems::BoxOf(handle == 1 ? w->m_leftQHandle : w->m_rightQHandle);
+    const auto nearEdge = [step](const CurveDrag::TextBox& box) {
+        return box.x - step * (box.width / 2);
+    };
+    if (pointSize == 15)
+        QVERIFY(step * (nearEdge(handleBox) - nearEdge(number)) > 0);
     const QStringList writes = w.writesOf([&] {
-        hover(w, shared);
-        QCOMPARE(w->m_pickedPoint, 19);
+        for (const QPoint& p : mousePath(start, shared)) {
+            hover(w, p);
+            QCOMPARE(w->m_pickedPoint, 19);
+        }
         drag(w, shared, {QPointF(shared.x() + outwards, shared.y())});
     });
     QVERIFY(!writes.isEmpty());
@@ -274,6 +298,9 @@ void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress()
     QCOMPARE(w.record(0)->EQ[neighbour].level, before.level);
     QCOMPARE(w.record(0)->EQ[neighbour].bw, before.bw);
     compareWithDevice(w);
+
+    hover(w, QPointF(number.x, number.y - number.height / 2));
+    QCOMPARE(w->m_pickedPoint, neighbour);
 }
 
 void tst_curveplot::dragToMinus345WritesLevel565()
