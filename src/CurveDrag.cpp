@@ -29,6 +29,21 @@ void Press(int point, int handle, int& dragPoint, int& dragHandle)
         dragPoint = point;
 }
 
+// The box takes whole pixels: its half width is rounded up, so the handle's edge stays inside.
+TextBox HandleRoom(const TextBox& point, const TextBox& handle)
+{
+    const int handleHalf = handle.width / 2;
+    const double left = qMin(point.x, handle.x - handleHalf);
+    const double right = qMax(point.x, handle.x + handleHalf);
+    const int width = 2 * int(std::ceil((right - left) / 2));
+    return {(left + right) / 2, handle.y, width, handle.height};
+}
+
+int ReachablePoint(int point, int picked, bool inHandleRoom)
+{
+    return inHandleRoom && point != picked ? -1 : point;
+}
+
 Move MoveFor(int dragPoint, int dragHandle)
 {
     if (dragPoint != -1)

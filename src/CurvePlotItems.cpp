@@ -21,6 +21,23 @@ bool Contains(const QCPItemText* item, double x, double y)
     return CurveDrag::Contains(BoxOf(item), x, y);
 }
 
+CurveDrag::Handle HandleAt(const QCPItemText* left, const QCPItemText* right, double x, double y)
+{
+    return CurveDrag::HandleAt(Contains(left, x, y), Contains(right, x, y));
+}
+
+int ReachablePoint(const QVector<QCPItemText*>& points, int picked, const QCPItemText* left,
+                   const QCPItemText* right, double x, double y)
+{
+    const int point = FirstAt(points, x, y);
+    if (picked < 0 || picked >= points.size())
+        return point;
+    const CurveDrag::TextBox pickedBox = BoxOf(points.at(picked));
+    const bool inRoom = CurveDrag::Contains(CurveDrag::HandleRoom(pickedBox, BoxOf(left)), x, y) ||
+                        CurveDrag::Contains(CurveDrag::HandleRoom(pickedBox, BoxOf(right)), x, y);
+    return CurveDrag::ReachablePoint(point, picked, inRoom);
+}
+
 int FirstAt(const QVector<QCPItemText*>& items, double x, double y)
 {
     for (int i = 0; i < items.size(); ++i) {

@@ -47,6 +47,7 @@ void storeLanguage(int index)
 MainWindowManager::MainWindowManager(QObject* parent) : QObject(parent)
 {
     QCoreApplication::instance()->installEventFilter(&m_dialogFit);
+    QCoreApplication::instance()->installEventFilter(&m_wheelFocus);
     const int language = chooseLanguage(storedLanguage(), QLocale::system());
     switchLanguage(language, true);
     StageLog::mark("catalogue");

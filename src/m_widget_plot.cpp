@@ -212,6 +212,12 @@ int m_widget::IsClickControlPoint(CurveEq*, int x, int y) const
     return CurveDrag::HandleAt(left, right);
 }
 
+int m_widget::ReachablePoint(int x, int y) const
+{
+    return CurvePlotItems::ReachablePoint(m_controlPoints, m_handleBand, m_leftQHandle,
+                                          m_rightQHandle, x, y);
+}
+
 // Only handles drawn around a band can be taken.
 void m_widget::myPressEvent(QMouseEvent* event)
 {
@@ -219,7 +225,7 @@ void m_widget::myPressEvent(QMouseEvent* event)
     const int y = qRound(event->localPos().y());
     const int handle =
         m_handleBand == -1 ? -1 : IsClickControlPoint(m_curves.at(g_currentChannel), x, y);
-    CurveDrag::Press(FindControlPoint(x, y), handle, m_dragPoint, m_dragHandle);
+    CurveDrag::Press(ReachablePoint(x, y), handle, m_dragPoint, m_dragHandle);
 }
 
 void m_widget::myReleaseEvent(QMouseEvent*)
@@ -243,7 +249,7 @@ void m_widget::myMoveEvent(QMouseEvent* event)
     case CurveDrag::Move::Pick:
         break;
     }
-    const int point = FindControlPoint(x, y);
+    const int point = ReachablePoint(x, y);
     if (point == -1)
         return;
     m_pickedPoint = point;

@@ -1,5 +1,6 @@
 #include "FocusMark.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -30,13 +31,23 @@ QWidget* FocusMark::surfaceFor(QWidget* focus)
         if (auto* editor = focus->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
             return editor;
     }
+    if (auto* view = qobject_cast<QAbstractItemView*>(focus)) {
+        if (QWidget* cell = view->indexWidget(view->currentIndex()))
+            return cell;
+    }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(focus))
         return area->viewport();
     return focus;
 }
 
+// In a view whose cells are widgets, the frame goes with the current cell.
 void FocusMark::follow(QWidget* focus)
 {
+    disconnect(m_currentCell);
+    auto* view = qobject_cast<QAbstractItemView*>(focus);
+    if (view != nullptr && view->selectionModel() != nullptr)
+        m_currentCell = connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                                [this, view] { follow(view); });
     QWidget* surface = surfaceFor(focus);
     if (surface == m_surface)
         return;

@@ -18,8 +18,9 @@ public:
     static void install();
 
     // The widget the frame is painted on for a focus widget: the line edit that covers a spin
-    // box, the viewport of a scroll area, else the widget itself; nullptr for a window or a
-    // widget of a popup (menus and drop-down lists show their own current entry).
+    // box, the widget of an item view's current cell, the viewport of a scroll area, else the
+    // widget itself; nullptr for a window or a widget of a popup (menus and drop-down lists
+    // show their own current entry).
     static QWidget* surfaceFor(QWidget* focus);
 
     static const QColor kColour;
@@ -33,4 +34,5 @@ private:
     void follow(QWidget* focus);
 
     QPointer<QWidget> m_surface;
+    QMetaObject::Connection m_currentCell;
 };

@@ -12,6 +12,9 @@ constexpr int kMaxLevel = 100;
 m_slider_control::m_slider_control(QWidget* parent) : QWidget(parent), ui(new Ui::m_slider_control)
 {
     ui->setupUi(this);
+    // Tab passes the cell by; the table that holds it leads the keys.
+    ui->spinBox->setFocusPolicy(Qt::ClickFocus);
+    ui->radioButton->setFocusPolicy(Qt::ClickFocus);
     connect(ui->spinBox, &frequency_spinbox_control::editingFinished, this,
             &m_slider_control::applyLevel);
     connect(ui->horizontalSlider, &QSlider::valueChanged, this, [this](int value) {
@@ -41,6 +44,11 @@ int m_slider_control::sliderValue() const
 void m_slider_control::setSliderValue(int value)
 {
     ui->horizontalSlider->setValue(value);
+}
+
+QAbstractSpinBox* m_slider_control::levelBox() const
+{
+    return ui->spinBox;
 }
 
 // A stepped value may lie outside the level range.

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAbstractSpinBox;
+
 namespace Ui {
 class m_slider_control;
 }
@@ -19,6 +21,7 @@ public:
     void setRadioChecked(int checked, bool silent);
     int sliderValue() const;
     void setSliderValue(int value);
+    QAbstractSpinBox* levelBox() const;
 
 signals:
     void ValueChange(int val);

@@ -569,8 +569,13 @@ int InputEq_Dialog::FindControlPoint(CurveEq*, double x, double y) const
 
 int InputEq_Dialog::IsClickControlPoint(CurveEq*, double x, double y) const
 {
-    return CurveDrag::HandleAt(CurvePlotItems::Contains(m_leftQHandle, x, y),
-                               CurvePlotItems::Contains(m_rightQHandle, x, y));
+    return CurvePlotItems::HandleAt(m_leftQHandle, m_rightQHandle, x, y);
+}
+
+int InputEq_Dialog::reachablePoint(double x, double y) const
+{
+    return CurvePlotItems::ReachablePoint(m_controlPoints, m_selectedBand, m_leftQHandle,
+                                          m_rightQHandle, x, y);
 }
 
 void InputEq_Dialog::myPressEvent(QMouseEvent* event)
@@ -579,7 +584,7 @@ void InputEq_Dialog::myPressEvent(QMouseEvent* event)
     const double y = qRound(event->localPos().y());
     CurveEq* curve = m_curves.at(m_currentInput);
     const int handle = m_selectedBand == -1 ? -1 : IsClickControlPoint(curve, x, y);
-    CurveDrag::Press(FindControlPoint(curve, x, y), handle, m_dragPoint, m_dragHandle);
+    CurveDrag::Press(reachablePoint(x, y), handle, m_dragPoint, m_dragHandle);
 }
 
 void InputEq_Dialog::myReleaseEvent(QMouseEvent*)
@@ -607,7 +612,7 @@ void InputEq_Dialog::myMoveEvent(QMouseEvent* event)
     case CurveDrag::Move::Pick:
         break;
     }
-    const int point = FindControlPoint(curve, x, y);
+    const int point = reachablePoint(x, y);
     if (point == -1)
         return;
     m_pickedPoint = point;

@@ -143,6 +143,9 @@ private:
     void writePiece(int inputIndex, int piece);
     void showCurve(int inputIndex);
     double pointTextWidth(int band) const;
+    // The point under pixel (x, y) that hover and press can take: the selected band's Q handles
+    // and the way to them come before the points they lie on.
+    int reachablePoint(double x, double y) const;
 
     Ui::InputEq_Dialog* ui;
     MessageModel* m_model;

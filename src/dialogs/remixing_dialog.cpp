@@ -2,6 +2,7 @@
 
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "MixerKeyboard.h"
 #include "m_slider_control.h"
 #include "ui_remixing_dialog.h"
 
@@ -44,6 +45,7 @@ void remixing_dialog::MakeCells()
     CreateCells();
     SetUpTable();
     ConnectCells();
+    new MixerKeyboard(m_table);
 }
 
 void remixing_dialog::showEvent(QShowEvent* event)

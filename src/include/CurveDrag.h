@@ -33,6 +33,15 @@ Handle HandleAt(bool inLeft, bool inRight);
 // it was. The handles of the picked band come first: they can lie on a neighbour's number.
 void Press(int point, int handle, int& dragPoint, int& dragHandle);
 
+// The room of a Q handle while its band is picked: the handle's box and the way to it from the
+// band's point, as high as the handle. A handle can lie on a neighbour's number: in the room,
+// the handle and the picked point come before any other point.
+TextBox HandleRoom(const TextBox& point, const TextBox& handle);
+
+// The point the mouse reaches, given the point found under it (-1: none) and whether it is in
+// the room of a handle of the picked band.
+int ReachablePoint(int point, int picked, bool inHandleRoom);
+
 // What a mouse move does: a taken point follows the mouse, else a taken handle sets the Q,
 // else the point under the mouse is picked.
 enum class Move

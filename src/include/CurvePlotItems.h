@@ -17,6 +17,12 @@ CurveDrag::TextBox BoxOf(const QCPItemText* item);
 int TextWidth(const QCPItemText* item);
 
 bool Contains(const QCPItemText* item, double x, double y);
+// The Q handle holding pixel (x, y): the right one where both do.
+CurveDrag::Handle HandleAt(const QCPItemText* left, const QCPItemText* right, double x, double y);
+// The point the mouse at pixel (x, y) reaches (-1: none) while the handles are drawn around the
+// picked point, or, with picked -1, while there are none.
+int ReachablePoint(const QVector<QCPItemText*>& points, int picked, const QCPItemText* left,
+                   const QCPItemText* right, double x, double y);
 // The first item, in list order, that holds pixel (x, y); -1 if none.
 int FirstAt(const QVector<QCPItemText*>& items, double x, double y);
 

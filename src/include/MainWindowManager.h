@@ -2,6 +2,7 @@
 #define MAINWINDOWMANAGER_H
 
 #include "DialogScreenFit.h"
+#include "WheelFocus.h"
 
 #include <QObject>
 
@@ -12,7 +13,7 @@ class m_widget;
 
 // Owns the translators (the application's and the toolkit's own, for its dialogs and
 // buttons) and the one main window; rebuilds the window in another language. Keeps every
-// dialog within its screen.
+// dialog within its screen, and lets the wheel edit only the control that has the focus.
 class MainWindowManager : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ private:
     QTranslator* m_translator = nullptr;
     QTranslator* m_toolkitTranslator = nullptr;
     DialogScreenFit m_dialogFit;
+    WheelFocus m_wheelFocus;
 };
 
 #endif // MAINWINDOWMANAGER_H

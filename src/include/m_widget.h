@@ -351,6 +351,9 @@ public:
     void RefreshCurve(int picked);
     void UpdateEqControls(int band);
     int FindControlPoint(int x, int y) const;
+    // The point under pixel (x, y) that hover and press can take: the picked band's Q handles
+    // and the way to them come before the points they lie on.
+    int ReachablePoint(int x, int y) const;
     int IsClickControlPoint(CurveEq* curve, int x, int y) const;
     static bool IsPointInTextItem(const QCPItemText* item, int x, int y);
     void myPressEvent(QMouseEvent* event);

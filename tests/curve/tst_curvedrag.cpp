@@ -25,6 +25,8 @@ private slots:
     void pressAndMove();
     void handleQ_data();
     void handleQ();
+    void handleRoom_data();
+    void handleRoom();
     void pointValuesBounded_data();
     void pointValuesBounded();
 };
@@ -124,6 +126,36 @@ void TestCurveDrag::handleQ()
     QFETCH(double, x);
     QFETCH(double, code);
     QCOMPARE(HandleQ(Handle(handle), 300.0, x, 10.0), code);
+}
+
+// The point's number at pixel (100, 50), 20 x 18; the handles, 11 x 9, 30 pixels to each side.
+void TestCurveDrag::handleRoom_data()
+{
+    QTest::addColumn<double>("handleX");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("right: the point's centre") << 130.0 << 100.0 << 50.0 << true;
+    QTest::newRow("right: on the way") << 130.0 << 115.0 << 50.0 << true;
+    QTest::newRow("right: the handle's far edge") << 130.0 << 135.0 << 50.0 << true;
+    QTest::newRow("right: beyond the handle") << 130.0 << 136.0 << 50.0 << false;
+    QTest::newRow("right: behind the point") << 130.0 << 99.0 << 50.0 << false;
+    QTest::newRow("right: the handle's lower edge") << 130.0 << 115.0 << 54.0 << true;
+    QTest::newRow("right: below the handle") << 130.0 << 115.0 << 55.0 << false;
+    QTest::newRow("left: the handle's far edge") << 70.0 << 65.0 << 50.0 << true;
+    QTest::newRow("left: beyond the handle") << 70.0 << 64.0 << 50.0 << false;
+    QTest::newRow("left: the point's centre") << 70.0 << 100.0 << 50.0 << true;
+    QTest::newRow("left: behind the point") << 70.0 << 101.0 << 50.0 << false;
+}
+
+void TestCurveDrag::handleRoom()
+{
+    QFETCH(double, handleX);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, inside);
+    const TextBox room = HandleRoom({100.0, 50.0, 20, 18}, {handleX, 50.0, 11, 9});
+    QCOMPARE(Contains(room, x, y), inside);
 }
 
 void TestCurveDrag::pointValuesBounded_data()

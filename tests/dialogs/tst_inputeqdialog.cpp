@@ -2,6 +2,7 @@
 #include "CurveEq.h"
 #include "DialogFixture.h"
 #include "InputEq_Dialog.h"
+#include "MousePath.h"
 #include "QValueTable.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "frequency_spinbox_control.h"
@@ -73,6 +74,7 @@ private slots:
     void pointDrags();
     void qHandleDrags();
     void qHandleAfterBoxClick();
+    void qHandleOverANeighbourTakesTheHover();
 
 private:
     void open();
@@ -585,6 +587,43 @@ void tst_InputEqDialog::qHandleAfterBoxClick()
     QCOMPARE(piecesOf(sent), pieces({{0, 5}}));
     QVERIFY(rec->EQ[5].bw > 14);
     QCOMPARE(int(rec->EQ[2].bw), 14);
+}
+
+// Band 4 stands where band 3's right handle is drawn: the mouse moving from band 3's number
+// onto the handle keeps band 3, and the drag sets band 3's Q only.
+void tst_InputEqDialog::qHandleOverANeighbourTakesTheHover()
+{
+    input* rec = m_model->m_inputs.value(0);
+    spreadBands(rec);
+    open();
+    showLaidOut();
+    m_dialog->RefreshCurve(2);
+    const QPointF handle = m_dialog->m_rightQHandle->position->pixelPosition();
+    const double underHandle = m_dialog->plot()->xAxis->pixelToCoord(handle.x());
+    delete m_dialog;
+    rec->EQ[3].freq = uint16_t(qRound(underHandle));
+    rec->EQ[3].level = rec->EQ[2].level;
+    open();
+    showLaidOut();
+
+    QCustomPlot* plot = m_dialog->plot();
+    sendMouse(plot, QEvent::MouseMove, pointPixel(2), Qt::NoButton);
+    QCOMPARE(m_dialog->m_pickedPoint, 2);
+    QCOMPARE(m_dialog->FindControlPoint(nullptr, handle.x(), handle.y()), 3);
+    const EqBand neighbour = rec->EQ[3];
+    const QList<Write> sent = writesOf(*m_model, [&] {
+        for (const QPoint& p : mousePath(pointPixel(2).toPoint(), handle.toPoint())) {
+            sendMouse(plot, QEvent::MouseMove, p, Qt::NoButton);
+            QCOMPARE(m_dialog->m_pickedPoint, 2);
+        }
+        sendMouse(plot, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+        sendMouse(plot, QEvent::MouseMove, handle + QPointF(30, 0), Qt::LeftButton);
+        sendMouse(plot, QEvent::MouseButtonRelease, handle + QPointF(30, 0), Qt::NoButton);
+    });
+    QCOMPARE(piecesOf(sent), pieces({{0, 2}}));
+    QVERIFY(rec->EQ[2].bw > 14);
+    QCOMPARE(rec->EQ[3].freq, neighbour.freq);
+    QCOMPARE(rec->EQ[3].level, neighbour.level);
 }
 
 QTEST_MAIN(tst_InputEqDialog)

@@ -1,14 +1,58 @@
 #include "DialogFixture.h"
+#include "FocusMark.h"
 #include "LabelTables.h"
 #include "frequency_spinbox_control.h"
 #include "m_slider_control.h"
 #include "remixing_dialog.h"
 
+#include <QGridLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
 
 using namespace dialogtest;
+
+// A key to press (an int) or a text to type, key by key, into whatever has the focus.
+using Keys = QVariantList;
+// Where a level is expected afterwards: input, output channel, level.
+using Level = std::tuple<int, int, int>;
+using Pieces = QList<QPair<int, int>>;
+Q_DECLARE_METATYPE(Level)
+
+namespace {
+void press(const Keys& keys)
+{
+    for (const QVariant& step : keys) {
+        if (step.type() == QVariant::String) {
+            for (const QChar c : step.toString())
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(step.toInt()));
+        }
+    }
+}
+
+bool showsFocusMark(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (QColor(image.pixel(x, y)) == FocusMark::kColour)
+                return true;
+        }
+    }
+    return false;
+}
+
+Keys repeated(int key, int times)
+{
+    Keys keys;
+    for (int i = 0; i < times; ++i)
+        keys << key;
+    return keys;
+}
+} // namespace
 
 // The mixer against the emulated processor: each cell writes the piece that holds its level.
 class tst_RemixingDialog : public QObject
@@ -16,6 +60,7 @@ class tst_RemixingDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FocusMark::install(); }
     void init();
     void cleanup();
     void table();
@@ -23,6 +68,8 @@ private slots:
     void levelToPiece_data();
     void levelToPiece();
     void radioOnAndOff();
+    void keysAlone_data();
+    void keysAlone();
 
 private:
     m_slider_control* cell(int input, int channel) const
@@ -137,6 +184,88 @@ void tst_RemixingDialog::radioOnAndOff()
         QCOMPARE(int(uint8_t(device().outputRecord(5).at(264 + 3))), level);
         QCOMPARE(box->value(), level);
         QCOMPARE(radio->isChecked(), on);
+    }
+}
+
+void tst_RemixingDialog::keysAlone_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<Level>("level");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<bool>("tableFocused");
+
+    const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
+    const int enter = Qt::Key_Return, tab = Qt::Key_Tab, backtab = Qt::Key_Backtab;
+    const Pieces none;
+    QTest::newRow("arrows, a number and Return")
+        << (Keys{right, right} + repeated(down, 14) + Keys{"40", enter}) << Pieces{{2, 34}}
+        << Level{14, 2, 40} << QPoint(14, 2) << true;
+    QTest::newRow("arrows alone write nothing") << Keys{down, down, right, up, left, down} << none
+                                                << Level{0, 0, 0} << QPoint(2, 0) << true;
+    QTest::newRow("the arrows stop at the edges")
+        << (Keys{left, up} + repeated(right, 13) + repeated(down, 23)) << none << Level{0, 0, 0}
+        << QPoint(21, 11) << true;
+    QTest::newRow("a number and an arrow")
+        << Keys{down, "7", down} << Pieces{{0, 33}} << Level{1, 0, 7} << QPoint(2, 0) << true;
+    QTest::newRow("a second entry in the same cell")
+        << Keys{"5", enter, "60", enter} << Pieces{{0, 33}, {0, 33}} << Level{0, 0, 60}
+        << QPoint(0, 0) << true;
+    QTest::newRow("a number after Return starts anew")
+        << (repeated(down, 9) + Keys{"1", enter, "2", enter}) << Pieces{{0, 34}, {0, 34}}
+        << Level{9, 0, 2} << QPoint(9, 0) << true;
+    QTest::newRow("Tab leaves the table")
+        << Keys{down, tab} << none << Level{0, 0, 0} << QPoint(1, 0) << false;
+    QTest::newRow("Tab ends an entry and leaves")
+        << Keys{right, "3", tab} << Pieces{{1, 33}} << Level{0, 1, 3} << QPoint(0, 1) << false;
+    QTest::newRow("Backtab comes back")
+        << Keys{down, tab, backtab} << none << Level{0, 0, 0} << QPoint(1, 0) << true;
+}
+
+// The dialog holds the table and, for Tab to go to, a button after it; every input of every
+// output starts at 0. The keys go where the focus is, as from a keyboard; the focus frame
+// shows the current cell.
+void tst_RemixingDialog::keysAlone()
+{
+    QFETCH(Keys, keys);
+    QFETCH(Pieces, pieces);
+    QFETCH(Level, level);
+    QFETCH(QPoint, current);
+    QFETCH(bool, tableFocused);
+
+    for (output* rec : qAsConst(m_model->m_outputs))
+        std::fill(std::begin(rec->INVol), std::end(rec->INVol), uint8_t(0));
+    m_dialog->UpdateData();
+    auto* table = m_dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+    auto* after = new QPushButton(QStringLiteral("after"), m_dialog.get());
+    qobject_cast<QGridLayout*>(m_dialog->layout())->addWidget(after, 1, 0);
+    m_dialog->show();
+    QApplication::setActiveWindow(m_dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    table->setFocus();
+    QCOMPARE(QPoint(table->currentRow(), table->currentColumn()), QPoint(0, 0));
+
+    const QList<Write> writes = writesOf(*m_model, [&] { press(keys); });
+
+    QCOMPARE(piecesOf(writes), pieces);
+    const int input = std::get<0>(level);
+    const int channel = std::get<1>(level);
+    const output* rec = m_model->m_outputs.value(uint8_t(channel));
+    QCOMPARE(int(rec->INVol[input]), std::get<2>(level));
+    QCOMPARE(cell(input, channel)->findChild<QRadioButton*>()->isChecked(), std::get<2>(level) > 0);
+    for (const Write& w : writes) {
+        const output* written = m_model->m_outputs.value(uint8_t(w.channel));
+        QCOMPARE(device().outputRecord(w.channel).mid(8 * w.piece, 8),
+                 recordPiece(written, w.piece));
+    }
+    QCOMPARE(QPoint(table->currentRow(), table->currentColumn()), current);
+    QCOMPARE(QApplication::focusWidget(), tableFocused ? static_cast<QWidget*>(table) : after);
+    // The frame of the focus marks the current cell.
+    if (tableFocused) {
+        QWidget* shown = table->cellWidget(current.x(), current.y());
+        QCOMPARE(FocusMark::surfaceFor(table), shown);
+        QVERIFY(showsFocusMark(shown));
+        QVERIFY(!showsFocusMark(cell(current.x() == 0 ? 1 : 0, current.y())));
     }
 }
 

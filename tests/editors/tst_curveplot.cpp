@@ -1,7 +1,9 @@
 #include "EditorWindow.h"
 
 #include "CurveEq.h"
+#include "CurvePlotItems.h"
 #include "InputSpinBox.h"
+#include "MousePath.h"
 #include "gain_doubleSpinBox_control.h"
 
 #include <QMouseEvent>
@@ -45,6 +47,22 @@ QPointF at(EditorWindow& w, double hz, double db)
     return {w.plot()->xAxis->coordToPixel(hz), w.plot()->yAxis->coordToPixel(db)};
 }
 
+// A pixel near the Q handle (1 left, 2 right) where the handle and the given point both lie;
+// (-1, -1) if there is none.
+QPoint sharedPixel(EditorWindow& w, int handle, int point)
+{
+    const QPointF centre = pixelOf(handle == 1 ? w->m_leftQHandle : w->m_rightQHandle);
+    for (int dx = -10; dx <= 10; ++dx) {
+        for (int dy = -6; dy <= 6; ++dy) {
+            const QPoint p = centre.toPoint() + QPoint(dx, dy);
+            if (w->IsClickControlPoint(nullptr, p.x(), p.y()) == handle &&
+                w->FindControlPoint(p.x(), p.y()) == point)
+                return p;
+        }
+    }
+    return {-1, -1};
+}
+
 void setDeviceCorners(emu::EmulatedProcessor& device, int high, int low)
 {
     QByteArray bytes = device.outputRecord(0);
@@ -76,6 +94,8 @@ private slots:
     void qHandleLimits();
     void qHandleEditsTheBandItIsDrawnAround();
     void qHandleOverTheNextNumberTakesThePress();
+    void qHandleOverANeighbourTakesHoverAndPress_data();
+    void qHandleOverANeighbourTakesHoverAndPress();
     void dragToMinus345WritesLevel565();
     void hoverWithUnchangedValuesWritesNothing();
     void labelPlaces_data();
@@ -202,16 +222,7 @@ void tst_curveplot::qHandleOverTheNextNumberTakesThePress()
     EditorWindow w;
     hover(w, pointPixel(w, 12));
     QCOMPARE(w->m_pickedPoint, 12);
-    const QPointF handle = pixelOf(w->m_rightQHandle);
-    QPoint shared(-1, -1);
-    for (int dx = -10; dx <= 10 && shared.x() < 0; ++dx) {
-        for (int dy = -6; dy <= 6 && shared.x() < 0; ++dy) {
-            const QPoint p = handle.toPoint() + QPoint(dx, dy);
-            if (w->IsClickControlPoint(nullptr, p.x(), p.y()) == 2 &&
-                w->FindControlPoint(p.x(), p.y()) == 13)
-                shared = p;
-        }
-    }
+    const QPoint shared = sharedPixel(w, 2, 13);
     QVERIFY2(shared.x() >= 0, "the handle no longer touches the next number");
     const QPointF point = pointPixel(w, 12);
     const EqBand next = w.record(0)->EQ[13];
@@ -226,6 +237,70 @@ void tst_curveplot::qHandleOverTheNextNumberTakesThePress()
     QCOMPARE(pointPixel(w, 13), QPointF(w.plot()->xAxis->coordToPixel(next.freq),
                                         w.plot()->yAxis->coordToPixel((next.level - 600) / 10.0)));
     compareWithDevice(w);
+}
+
+void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress_data()
+{
+    QTest::addColumn<int>("handle");
+    QTest::addColumn<int>("neighbour");
+    QTest::addColumn<int>("outwards");
+    QTest::addColumn<int>("pointSize");
+    for (const int size : {11, 15}) {
+        QTest::addRow("left handle over \"19\", %d pt", size) << 1 << 18 << -60 << size;
+        QTest::addRow("right handle over \"21\", %d pt", size) << 2 << 20 << 60 << size;
+    }
+}
+
+// Band 20 at 0 dB: each of its handles lies on a neighbour's number. The mouse goes from the
+// band's number to the handle pixel by pixel, as a mouse does: band 20 stays picked, the press
+// over the neighbour's number takes the handle and the drag sets band 20's Q only. Away from
+// the handle, the neighbour's number still picks it. In 15 pt (as with a desktop's wider
+// fonts) the neighbour's number reaches past the handle towards band 20.
+void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress()
+{
+    QFETCH(int, handle);
+    QFETCH(int, neighbour);
+    QFETCH(int, outwards);
+    QFETCH(int, pointSize);
+    EditorWindow w;
+    QCOMPARE(int(w.record(0)->EQ[19].level), 600);
+    for (QCPItemText* point : qAsConst(w->m_controlPoints))
+        point->setFont(QFont(QStringLiteral("Arial"), pointSize));
+    w.settle();
+    const QPoint start = pointPixel(w, 19).toPoint();
+    hover(w, start);
+    QCOMPARE(w->m_pickedPoint, 19);
+    const QPoint shared = sharedPixel(w, handle, neighbour);
+    QVERIFY2(shared.x() >= 0, "the handle no longer lies on the neighbour's number");
+    const EqBand before = w.record(0)->EQ[neighbour];
+    const int q = w.record(0)->EQ[19].bw;
+    const int step = shared.x() > start.x() ? 1 : -1;
+    const CurveDrag::TextBox number = CurvePlotItems::BoxOf(w->m_controlPoints.at(neighbour));
+    const CurveDrag::TextBox handleBox =
+        CurvePlotItems::BoxOf(handle == 1 ? w->m_leftQHandle : w->m_rightQHandle);
+    const auto nearEdge = [step](const CurveDrag::TextBox& box) {
+        return box.x - step * (box.width / 2);
+    };
+    if (pointSize == 15)
+        QVERIFY(step * (nearEdge(handleBox) - nearEdge(number)) > 0);
+    const QStringList writes = w.writesOf([&] {
+        for (const QPoint& p : mousePath(start, shared)) {
+            hover(w, p);
+            QCOMPARE(w->m_pickedPoint, 19);
+        }
+        drag(w, shared, {QPointF(shared.x() + outwards, shared.y())});
+    });
+    QVERIFY(!writes.isEmpty());
+    for (const QString& line : writes)
+        QVERIFY2(line.startsWith(QLatin1String("c0/19 ")), qPrintable(line));
+    QVERIFY(w.record(0)->EQ[19].bw > q);
+    QCOMPARE(w.record(0)->EQ[neighbour].freq, before.freq);
+    QCOMPARE(w.record(0)->EQ[neighbour].level, before.level);
+    QCOMPARE(w.record(0)->EQ[neighbour].bw, before.bw);
+    compareWithDevice(w);
+
+    hover(w, QPointF(number.x, number.y - number.height / 2));
+    QCOMPARE(w->m_pickedPoint, neighbour);
 }
 
 void tst_curveplot::dragToMinus345WritesLevel565()

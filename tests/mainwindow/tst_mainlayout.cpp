@@ -1,8 +1,11 @@
 #include "CustomProgressDialog.h"
 #include "EmulatedProcessor.h"
+#include "FrameTypes.h"
 #include "LayoutChecks.h"
 #include "MainWindowManager.h"
+#include "MessageModel.h"
 #include "SingletonApplication.h"
+#include "WheelTurn.h"
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
@@ -11,9 +14,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 using namespace layoutcheck;
@@ -36,6 +41,25 @@ QString joined(const QStringList& faults)
 {
     return faults.join(QStringLiteral("\n"));
 }
+
+QByteArray outputRecords()
+{
+    QByteArray records;
+    for (int channel = 0; channel < 12; ++channel)
+        records += emu::EmulatedProcessor::instance().outputRecord(channel);
+    return records;
+}
+
+// The write requests the processor received since its log was last cleared.
+int writeCount()
+{
+    int count = 0;
+    for (const QByteArray& frame : emu::EmulatedProcessor::instance().receivedFrames())
+        count += frame.size() > Frame::TypeOffset &&
+                 uint8_t(frame.at(Frame::TypeOffset)) == WriteRequest;
+    return count;
+}
+
 } // namespace
 
 class tst_MainLayout : public QObject
@@ -44,14 +68,21 @@ class tst_MainLayout : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup() { m_manager.reset(); }
     void fitsAtMinimumSize_data();
     void fitsAtMinimumSize();
     void fitsScreen_data();
     void fitsScreen();
     void focusComesIntoView();
+    void wheelScrollsTheBody_data();
+    void wheelScrollsTheBody();
+    void wheelEditsTheFocusedControl();
 
 private:
+    void showScrolled();
+
     QTemporaryDir m_settingsDir;
+    std::unique_ptr<MainWindowManager> m_manager;
 };
 
 void tst_MainLayout::initTestCase()
@@ -173,6 +204,88 @@ void tst_MainLayout::focusComesIntoView()
     QVERIFY(!inView());
     level->setFocus(Qt::TabFocusReason);
     QVERIFY(inView());
+}
+
+// The connected window of a new manager in English, on a screen of 720 lines where the body
+// scrolls, with the read-out of a processor fresh from the factory done.
+void tst_MainLayout::showScrolled()
+{
+    emu::EmulatedProcessor::instance().reset();
+    emu::EmulatedProcessor::instance().loadFactoryRecords();
+    startIn(3);
+    m_manager = std::make_unique<MainWindowManager>();
+    m_manager->showMainWindow();
+    m_widget* window = m_manager->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->m_model->m_queue.isEmpty(), 10000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->FitToScreen(QRect(0, 0, 1366, 720));
+    settle();
+    QVERIFY(window->m_bodyScrollArea->verticalScrollBar()->maximum() > 0);
+}
+
+void tst_MainLayout::wheelScrollsTheBody_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name :
+         {"CH1Vol_Slider", "CH1Vol_SpinBox", "CH11Vol_Slider", "CH1_Delay_SpinBox",
+          "HPF_Hz_spinBox", "HPF_Type_comboBox", "EQ_Q_Spin5", "EQ_Gain_Slider6"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A notch of the wheel over a control without the focus scrolls the body: the control keeps
+// its value and the focus stays where it was; nothing is written.
+void tst_MainLayout::wheelScrollsTheBody()
+{
+    QFETCH(QString, name);
+    showScrolled();
+    QVERIFY(!QTest::currentTestFailed());
+    m_widget* window = m_manager->mainWindow();
+    QWidget* control = window->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QScrollBar* bar = window->m_bodyScrollArea->verticalScrollBar();
+    window->m_bodyScrollArea->ensureWidgetVisible(control);
+    settle();
+    const int before = bar->value();
+    const QByteArray records = outputRecords();
+    QWidget* focused = QApplication::focusWidget();
+    emu::EmulatedProcessor::instance().clearLog();
+
+    wheel::turn(control, before < bar->maximum() ? -120 : 120);
+
+    QVERIFY(bar->value() != before);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTRY_VERIFY(window->m_model->m_queue.isEmpty());
+    QCOMPARE(writeCount(), 0);
+    QCOMPARE(outputRecords(), records);
+}
+
+// Once the control has the focus, the wheel edits it as before and the body stays.
+void tst_MainLayout::wheelEditsTheFocusedControl()
+{
+    showScrolled();
+    QVERIFY(!QTest::currentTestFailed());
+    m_widget* window = m_manager->mainWindow();
+    auto* slider = window->findChild<QSlider*>(QStringLiteral("CH1Vol_Slider"));
+    QVERIFY(slider != nullptr);
+    slider->setFocus(Qt::MouseFocusReason);
+    settle();
+    QScrollBar* bar = window->m_bodyScrollArea->verticalScrollBar();
+    const int before = bar->value();
+    const int level = slider->value();
+    emu::EmulatedProcessor::instance().clearLog();
+
+    wheel::turn(slider, -120);
+
+    QVERIFY(slider->value() < level);
+    QCOMPARE(bar->value(), before);
+    QTRY_VERIFY(window->m_model->m_queue.isEmpty());
+    QVERIFY(writeCount() > 0);
+    QCOMPARE(emu::EmulatedProcessor::instance().outputRecord(1),
+             QByteArray(reinterpret_cast<const char*>(window->m_model->m_outputs.value(1)),
+                        int(sizeof(output))));
 }
 
 QTEST_MAIN(tst_MainLayout)
