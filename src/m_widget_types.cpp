@@ -5,6 +5,7 @@
 #include "CustomProgressDialog.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "ui_m_widget.h"
 
@@ -189,8 +190,9 @@ void m_widget::SetDelayData(uint8_t position, uint8_t channel)
     if (record == nullptr)
         return;
     qDebug() << "delay" << record->delay;
-    if (box->value() != record->delay) {
-        box->setValue(record->delay);
+    const int delay = RecordRanges::shown(*record).delay;
+    if (box->value() != delay) {
+        box->setValue(delay);
         box->m_lastValue = box->value();
     }
     disconnect(box, &delay_DoubleSpinBox_control::editingFinished, nullptr, nullptr);
@@ -208,7 +210,8 @@ void m_widget::onDelayEdited(double value)
     box->setValue(delay);
     box->m_lastValue = delay;
     output* record = known ? m_model->m_outputs.value(uint8_t(channel)) : nullptr;
-    if (record == nullptr || channel < 0 || channel >= kChannels || record->delay == delay)
+    if (record == nullptr || channel < 0 || channel >= kChannels ||
+        RecordRanges::shown(*record).delay == delay)
         return;
     record->delay = delay;
     m_model->WriteOutputData2(uint8_t(channel), false);

@@ -94,6 +94,7 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this, [this] {
         emit sig_MissionCompleted();
         failDrainedBatches();
+        reportStoredValues();
     });
     // A frame queued while the idle turn's request was on its way ended that idle turn: the
     // next idle turn asks anew.
@@ -196,6 +197,10 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
         return false;
     if (!m_usbThread || !m_sendingThread || m_usbThread->linkState() != 0)
         return false;
+    QByteArray shown;
+    if (frameType == WriteRequest && userId == LiveSettings &&
+        bringToShownRange(dataType, channelId, dataId, data, size, &shown))
+        data = reinterpret_cast<const uint8_t*>(shown.constData());
     m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size),
                    m_openBatch, m_openBatch != 0 && m_divertBatch);
     ++m_enqueuedCount;
@@ -206,6 +211,44 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
     if (!(dataType == SystemData && channelId == LightDataBlock))
         m_sendingThread->frameQueued();
     return true;
+}
+
+// A write of the live settings carries every field of a record as the window shows it,
+// within its shown range; the live record then holds what was written.
+bool MessageModel::bringToShownRange(DataType dataType, ChannelId channelId, DataID dataId,
+                                     const uint8_t* data, uint16_t size, QByteArray* shown)
+{
+    if (data == nullptr || (dataType != OutputData && dataType != InputData))
+        return false;
+    const int offset = dataId == WholeRecord ? 0 : RecordLayout::BlockSize * int(dataId);
+    *shown = QByteArray(reinterpret_cast<const char*>(data), size);
+    auto* bytes = reinterpret_cast<uint8_t*>(shown->data());
+    if (!RecordRanges::bringToBounds(dataType, bytes, offset, size))
+        return false;
+    qWarning() << "超出范围的值按界限写入: 类型" << dataType << "通道" << channelId << "块"
+               << dataId;
+    uint8_t* record = nullptr;
+    size_t recordSize = 0;
+    if (dataType == OutputData) {
+        record = reinterpret_cast<uint8_t*>(m_outputs.value(channelId));
+        recordSize = sizeof(output);
+    } else {
+        record = reinterpret_cast<uint8_t*>(m_inputs.value(channelId));
+        recordSize = sizeof(input);
+    }
+    if (record != nullptr && size_t(offset) + size <= recordSize)
+        std::memcpy(record + offset, bytes, size);
+    return true;
+}
+
+void MessageModel::reportStoredValues()
+{
+    if (m_storedOutOfRange.count == 0)
+        return;
+    const RecordRanges::Report report = m_storedOutOfRange;
+    m_storedOutOfRange = {};
+    qWarning() << "设备中有超出范围的值:" << report.count << report.path << report.value;
+    emit sig_StoredValuesOutOfRange(report);
 }
 
 // The link's events are stamped in the thread that raises them with the opening they belong
@@ -479,19 +522,24 @@ void MessageModel::FactoryReset()
                 zeros, sizeof zeros);
 }
 
+// The group stores the live settings as the window shows them.
 void MessageModel::WriteUserGroupData(UserId g, bool withInputs)
 {
     for (int ch = 0; ch < RecordLayout::ChannelCount; ++ch) {
-        if (const output* rec = m_outputs.value(uint8_t(ch)))
+        if (const output* rec = m_outputs.value(uint8_t(ch))) {
+            const output shown = RecordRanges::shown(*rec);
             sendMessage(WriteRequest, g, OutputData, ChannelId(ch), DataID(0),
-                        reinterpret_cast<const uint8_t*>(rec), sizeof(output));
+                        reinterpret_cast<const uint8_t*>(&shown), sizeof(output));
+        }
     }
     if (!withInputs)
         return;
     for (int ch = 0; ch < GroupInputChannels; ++ch) {
-        if (const input* rec = m_inputs.value(uint8_t(ch)))
+        if (const input* rec = m_inputs.value(uint8_t(ch))) {
+            const input shown = RecordRanges::shown(*rec);
             sendMessage(WriteRequest, g, InputData, ChannelId(ch), DataID(0),
-                        reinterpret_cast<const uint8_t*>(rec), sizeof(input));
+                        reinterpret_cast<const uint8_t*>(&shown), sizeof(input));
+        }
     }
 }
 

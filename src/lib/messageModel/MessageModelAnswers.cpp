@@ -32,6 +32,7 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* 
     if (!rec)
         rec = new output();
     std::memcpy(rec, data, sizeof(output));
+    RecordRanges::check(*rec, channelId, &m_storedOutOfRange);
     emit sig_OutputData1ValueChange(channelId, rec, true);
 }
 
@@ -49,6 +50,7 @@ void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t* data, u
     if (!rec)
         rec = new input();
     std::memcpy(rec, data, sizeof(input));
+    RecordRanges::check(*rec, channelId, &m_storedOutOfRange);
     emit sig_InPutDataValueChange(channelId, rec, true);
 }
 
