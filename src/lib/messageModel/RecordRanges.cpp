@@ -1,6 +1,7 @@
 #include "RecordRanges.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <functional>
 
 namespace RecordRanges {
@@ -64,8 +65,14 @@ template <typename Record> Record shownRecord(DataType kind, const Record& recor
     return copy;
 }
 
-void checkRecord(DataType kind, const void* record, const QString& prefix, Report* report)
+// A record of zeros only was never stored, as a group slot of zeros in a preset file: it
+// holds no value of other firmware, and reports none.
+void checkRecord(DataType kind, const void* record, size_t size, const QString& prefix,
+                 Report* report)
 {
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    if (std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; }))
+        return;
     forEachField(kind, [&](const Field& f, size_t at, int band) {
         Field placed = f;
         placed.offset = at;
@@ -219,12 +226,14 @@ bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size)
 
 void check(const output& record, int channel, Report* report)
 {
-    checkRecord(OutputData, &record, QStringLiteral("outPut[%1]").arg(channel), report);
+    checkRecord(OutputData, &record, sizeof record, QStringLiteral("outPut[%1]").arg(channel),
+                report);
 }
 
 void check(const input& record, int channel, Report* report)
 {
-    checkRecord(InputData, &record, QStringLiteral("InPut[%1]").arg(channel), report);
+    checkRecord(InputData, &record, sizeof record, QStringLiteral("InPut[%1]").arg(channel),
+                report);
 }
 
 } // namespace RecordRanges

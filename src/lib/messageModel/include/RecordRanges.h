@@ -45,7 +45,8 @@ input shown(const input& record);
 bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size);
 
 // Values outside their shown ranges: how many, and the first with its key path in the words
-// of the preset files ("outPut[4].EQ[2].bw").
+// of the preset files ("outPut[4].EQ[2].bw"). A record of zeros only was never stored and
+// reports nothing.
 struct Report
 {
     int count = 0;
