@@ -172,7 +172,7 @@ void m_widget::SetChannelType(uint8_t channel, uint8_t type)
     }
     m_channelTypes[channel] = type;
     m_typeButtons.at(channel)->setText(translatedLabel(g_channelTypeTable[type].name));
-    if (m_model->m_systemData.outSpktype[channel] == type)
+    if (RecordRanges::shown(m_model->m_systemData).outSpktype[channel] == type)
         return;
     m_model->m_systemData.outSpktype[channel] = type;
     m_model->WriteSystemData(SystemData2Block,
@@ -259,13 +259,12 @@ void m_widget::applyTypeDefaults(int channel, int type, bool mixFirst)
         SetChannelDefaults(uint8_t(channel), info.mixRow);
 }
 
+// A type beyond the table shows as no type, and writes nothing.
 void m_widget::onSystemData2Received(const System* data)
 {
-    for (int channel = 0; channel < kChannels; ++channel) {
-        const uint8_t type = data->outSpktype[channel];
-        if (type < kChannelTypeCount)
-            SetChannelType(uint8_t(channel), type);
-    }
+    const System shown = RecordRanges::shown(*data);
+    for (int channel = 0; channel < kChannels; ++channel)
+        SetChannelType(uint8_t(channel), shown.outSpktype[channel]);
 }
 
 void m_widget::ApplyTypesToAll(const int* types, bool mixFirst)

@@ -1,12 +1,20 @@
 #include "AllPassDialog.h"
+#include "ChTypeButton.h"
 #include "ChannelTypeRules.h"
+#include "CustomComboBox.h"
 #include "CustomToolButton.h"
 #include "DialogFixture.h"
+#include "FactoryRecords.h"
 #include "GroupDialogFixture.h"
 #include "InputEq_Dialog.h"
+#include "LabelTables.h"
 #include "StoredValues.h"
 #include "WindowFixture.h"
+#include "advanced_dialog.h"
+#include "audio_source_volume_dialog.h"
 #include "channel_volume_DoubleSpinBox_control.h"
+#include "custom_audio_source_dialog.h"
+#include "default_audio_source_dialog.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "delay_group_dialog.h"
 #include "frequency_spinbox_control.h"
@@ -17,12 +25,15 @@
 #include "remixing_dialog.h"
 #include "sound_effect_call_dialog.h"
 #include "sound_effect_save_dialog.h"
+#include "ui_advanced_dialog.h"
+#include "ui_audio_source_volume_dialog.h"
 #include "ui_m_widget.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QtTest>
 #include <functional>
 
@@ -99,8 +110,49 @@ const Range kRanges[] = {
     {InputData, 7, 7, 6, 2, 0, 5},
 };
 
+// The system blocks' fields with a range, as the processor's documentation gives them; the
+// shutdown delay (no visible control) and the current group (no mark beyond 1..6) are
+// carried as the device holds them.
+struct SystemRange
+{
+    int block;
+    int at;
+    int width;
+    int min;
+    int max;
+};
+const SystemRange kSystemRanges[] = {
+    {SystemData1Block, 0, 1, 0, 6},   {SystemData1Block, 2, 2, 0, 132},
+    {SystemData1Block, 4, 1, 0, 1},   {SystemData1Block, 5, 1, 0, 1},
+    {SystemData1Block, 6, 1, 0, 1},   {SystemData3Block, 0, 1, 0, 100},
+    {SystemData3Block, 1, 1, 0, 100}, {SystemData3Block, 5, 1, 0, 100},
+    {SystemData4Block, 2, 1, 0, 1},   {SystemData4Block, 3, 1, 0, 9},
+    {SystemData5Block, 0, 1, 0, 1},   {SystemData5Block, 1, 1, 0, 100},
+    {SystemData5Block, 2, 1, 0, 6},
+};
+
+QString systemOutsideItsRange(const Write& w)
+{
+    QList<SystemRange> ranges(std::begin(kSystemRanges), std::end(kSystemRanges));
+    for (int type = 0; type < 12; ++type)
+        ranges.append({SystemData2Block, type, 1, 0, 28});
+    for (const SystemRange& r : ranges) {
+        if (r.block != w.channel || r.at + r.width > w.payload.size())
+            continue;
+        const int value = valueAt(w.payload, r.at, r.width);
+        if (value < r.min || value > r.max)
+            return QStringLiteral("system block %1 byte %2: %3")
+                .arg(w.channel)
+                .arg(r.at)
+                .arg(value);
+    }
+    return QString();
+}
+
 QString outsideItsRange(const Write& w)
 {
+    if (w.dataType == SystemData)
+        return systemOutsideItsRange(w);
     for (const Range& r : kRanges) {
         if (r.dataType != w.dataType || w.piece < r.firstPiece || w.piece > r.lastPiece)
             continue;
@@ -214,22 +266,26 @@ QAction* fileEntry(m_widget& w, const QString& text)
     return nullptr;
 }
 
-// The group dialog recalls the erased group; the question asked first, the group's button
+// The group dialog recalls an unnamed group; the question asked first, the group's button
 // and the notice of its values are kept.
-void recallErasedGroup(m_widget& w, QStringList* seen)
+void recallGroup(m_widget& w, int group, QStringList* seen)
 {
-    whenModal<sound_effect_call_dialog>([&w, seen](sound_effect_call_dialog* d) {
+    whenModal<sound_effect_call_dialog>([&w, group, seen](sound_effect_call_dialog* d) {
         QString question;
         grouptest::answerQuestion(QStringLiteral("是"), &question);
-        emit d->m_groupButtons.at(kErasedGroup - 1)->pressed();
+        emit d->m_groupButtons.at(group - 1)->pressed();
         settle(w);
-        *seen << question
-              << QStringLiteral("button ") + d->m_groupButtons.at(kErasedGroup - 1)->text();
+        *seen << question << QStringLiteral("button ") + d->m_groupButtons.at(group - 1)->text();
         if (w.m_storedValuesNotice)
             *seen << w.m_storedValuesNotice->text();
         d->close();
     });
     fileEntry(w, QStringLiteral("音效调用"))->trigger();
+}
+
+void recallErasedGroup(m_widget& w, QStringList* seen)
+{
+    recallGroup(w, kErasedGroup, seen);
 }
 
 // The recall's own frames: the main mute, the groups chosen, the mute put back.
@@ -243,12 +299,22 @@ QList<Write> recallFrames(const MessageModel& model)
             {SystemData, SystemData1Block, 0, system.mid(0, 8)}};
 }
 
+// The notice of the values beyond the ranges, once it shows.
+void noticeShown(m_widget& w, QStringList* seen)
+{
+    if (QTest::qWaitFor(
+            [&w] { return w.m_storedValuesNotice && w.m_storedValuesNotice->isVisible(); }))
+        *seen << w.m_storedValuesNotice->text();
+}
+
+// Acts on the connected window and keeps the texts it was shown; returns the writes the
+// widgets' values make, in order.
+using Act = std::function<QList<Write>(m_widget&, QStringList*)>;
+
 struct Case
 {
     const char* name;
-    // Acts on the connected window and keeps the texts it was shown; returns the writes the
-    // widgets' values make, in order.
-    std::function<QList<Write>(m_widget&, QStringList*)> act;
+    Act act;
     QStringList mustSee; // parts of the texts shown
 };
 
@@ -257,10 +323,7 @@ const QList<Case>& cases()
     static const QList<Case> list = {
         {"read-out",
          [](m_widget& w, QStringList* seen) {
-             if (QTest::qWaitFor([&w] {
-                     return w.m_storedValuesNotice && w.m_storedValuesNotice->isVisible();
-                 }))
-                 *seen << w.m_storedValuesNotice->text();
+             noticeShown(w, seen);
              return QList<Write>();
          },
          {QStringLiteral("共%1个").arg(kOutOfRange),
@@ -415,6 +478,293 @@ const QList<Case>& cases()
     };
     return list;
 }
+
+// A processor whose system record holds values beyond the window's controls, the status reply
+// telling the same main controls: each value as stored and as the window shows it.
+constexpr int kNoTypeChannel = 4;
+constexpr int kSystemOutOfRange = 12;
+struct SystemValue
+{
+    int offset;
+    int width;
+    int stored;
+    int shown;
+};
+const SystemValue kSystemValues[] = {
+    {0, 1, 9, 6},                    // main source beyond the list: its last item
+    {1, 1, 0x5A, 0x5A},              // no control: carried
+    {2, 2, 200, 132},                // main volume: +6 dB
+    {4, 1, 7, 1},                    // amplifier on
+    {5, 1, 7, 0},                    // main mute: every value but 1 is muted
+    {6, 1, 7, 1},                    // automatic Bluetooth on
+    {7, 1, 0xA5, 0xA5},              // no control
+    {8 + kNoTypeChannel, 1, 200, 0}, // a speaker type beyond the table: none
+    {20, 1, 0x77, 0x77},             // reserved
+    {28, 2, 0xBEEF, 0xBEEF},         // dynamic EQ, no control
+    {33, 1, 150, 100},               // low-level volume
+    {38, 1, 250, 250},               // brightness, no control
+    {41, 1, 200, 200},               // shutdown delay, no visible control
+    {42, 1, 7, 1},                   // loudness on
+    {43, 1, 12, 9},                  // noise gate: its last level
+    {44, 1, 99, 99},                 // language, no control
+    {46, 1, 9, 9},                   // current group: no button marked
+    {48, 1, 5, 1},                   // auxiliary source: its last item
+    {49, 1, 150, 100},               // attenuation
+    {50, 1, 9, 0},                   // boot source beyond the list: its first item
+    {51, 1, 0xFF, 0xFF},             // enabled sources, bit 7 as it is
+};
+
+void storeSystemOutOfRange()
+{
+    emu::EmulatedProcessor& d = device();
+    d.changeAtDevice(200, 7, 9);
+    for (const SystemValue& v : kSystemValues)
+        emu::setSystemField(d, v.offset, v.width, v.stored);
+    for (int channel = 0; channel < 12; ++channel)
+        d.setOutputRecord(channel, emu::FactoryRecords::output(), 1);
+}
+
+// The device's system record with each value of the table as the window shows it.
+QByteArray shownSystem()
+{
+    QByteArray image = device().systemImage();
+    for (const SystemValue& v : kSystemValues)
+        put(&image, v.offset, v.width, v.shown);
+    return image;
+}
+
+Write systemWrite(const QByteArray& image, int block)
+{
+    struct Block
+    {
+        int id;
+        int offset;
+        int size;
+    };
+    static const Block blocks[] = {{SystemData1Block, 0, 8},
+                                   {SystemData2Block, 8, 24},
+                                   {SystemData3Block, 32, 8},
+                                   {SystemData4Block, 40, 8},
+                                   {SystemData5Block, 48, 8}};
+    for (const Block& b : blocks) {
+        if (b.id == block)
+            return {SystemData, block, 0, image.mid(b.offset, b.size)};
+    }
+    return {};
+}
+
+// The main controls and the speaker types as the window shows them.
+void putMainControls(m_widget& w, QByteArray* image)
+{
+    put(image, 0, 1, w.ui->Main_Sour_comboBox->currentOriginalIndex());
+    put(image, 2, 2, w.ui->Main_Vol_Slider->value());
+    put(image, 5, 1, w.ui->MainMuteButton->isChecked() ? 0 : 1);
+}
+
+void putChannelTypes(m_widget& w, QByteArray* image)
+{
+    for (int channel = 0; channel < 12; ++channel)
+        put(image, 8 + channel, 1, w.m_channelTypes.value(channel, -1));
+}
+
+QString mainControlsSeen(m_widget& w)
+{
+    return QStringLiteral("source %1 volume %2 %3 CH%4 %5")
+        .arg(w.ui->Main_Sour_comboBox->currentOriginalIndex())
+        .arg(w.ui->Main_Vol_Slider->value())
+        .arg(w.ui->MainMuteButton->isChecked() ? QStringLiteral("muted")
+                                               : QStringLiteral("sounding"))
+        .arg(kNoTypeChannel + 1)
+        .arg(w.m_typeButtons.at(kNoTypeChannel)->text());
+}
+
+// Runs act on the settings dialog of that menu entry, opened modally.
+template <typename T> void inSettingsDialog(const char* entry, const std::function<void(T*)>& act)
+{
+    whenModal<T>([act](T* d) {
+        act(d);
+        d->close();
+    });
+    g_setupMenuIndex.value(QString::fromUtf8(entry))->trigger();
+}
+
+constexpr int AnyRecord = -1;
+
+// A row for each case of the table, by its name.
+template <typename T> void addRows(const QList<T>& table)
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < table.size(); ++i)
+        QTest::newRow(table.at(i).name) << i;
+}
+
+// Connects the window to the processor as store leaves it; the read-out writes nothing. Then
+// every write of act is within its range, those of the kind (or of any) are the writes act
+// returns, otherWrites are of other kinds, and the texts shown hold mustSee.
+void runCase(m_widget& w, void (*store)(), const Act& act, const QStringList& mustSee, int kind,
+             int otherWrites)
+{
+    store();
+    device().clearLog();
+    QVERIFY(connectWindow(&w));
+    const QList<QByteArray> readOut = device().receivedFrames();
+    QCOMPARE(writesIn(readOut.begin(), readOut.end()), QList<Write>());
+    QList<Write> expected;
+    QStringList seen;
+    const QList<Write> sent = writesOf(*w.m_model, [&] { expected = act(w, &seen); });
+    QList<Write> compared;
+    for (const Write& write : sent) {
+        QVERIFY2(outsideItsRange(write).isEmpty(), qPrintable(outsideItsRange(write)));
+        if (kind == AnyRecord || write.dataType == kind)
+            compared << write;
+    }
+    QCOMPARE(compared, expected);
+    QCOMPARE(sent.size() - compared.size(), otherWrites);
+    const QString texts = seen.join(QLatin1Char('\n'));
+    for (const QString& part : mustSee)
+        QVERIFY2(texts.contains(part), qPrintable(texts));
+}
+
+struct SystemCase
+{
+    const char* name;
+    Act act; // returns the system writes
+    QStringList mustSee;
+    int otherWrites; // writes of other records the action makes
+};
+
+const QList<SystemCase>& systemCases()
+{
+    static const QList<SystemCase> list = {
+        {"read-out",
+         [](m_widget& w, QStringList* seen) {
+             noticeShown(w, seen);
+             *seen << mainControlsSeen(w);
+             return QList<Write>();
+         },
+         {QStringLiteral("共%1个").arg(kSystemOutOfRange),
+          QStringLiteral("系统设置，主音源为9，显示范围为0到6"),
+          QStringLiteral("source 6 volume 132 muted CH%1 空").arg(kNoTypeChannel + 1)},
+         0},
+        {"recall: the main mute and back",
+         [](m_widget& w, QStringList* seen) {
+             QByteArray image = shownSystem();
+             recallGroup(w, 1, seen);
+             putMainControls(w, &image);
+             QByteArray muted = image;
+             put(&muted, 5, 1, 0);
+             QByteArray groups = image;
+             put(&groups, 46, 1, 1);
+             put(&groups, 47, 1, 1);
+             return QList<Write>{systemWrite(muted, SystemData1Block),
+                                 systemWrite(groups, SystemData4Block),
+                                 systemWrite(image, SystemData1Block)};
+         },
+         {QStringLiteral("音效1没有名称")},
+         0},
+        {"main mute switched off",
+         [](m_widget& w, QStringList*) {
+             QByteArray image = shownSystem();
+             w.ui->MainMuteButton->click();
+             putMainControls(w, &image);
+             return QList<Write>{systemWrite(image, SystemData1Block)};
+         },
+         {},
+         0},
+        {"main volume moved",
+         [](m_widget& w, QStringList*) {
+             QByteArray image = shownSystem();
+             w.ui->Main_Vol_Slider->setValue(120);
+             putMainControls(w, &image);
+             return QList<Write>{systemWrite(image, SystemData1Block)};
+         },
+         {},
+         0},
+        {"loudness pressed",
+         [](m_widget& w, QStringList*) {
+             QByteArray image = shownSystem();
+             w.ui->loudnessButton->click();
+             put(&image, 42, 1,
+                 int(w.ui->loudnessButton->property("type") == QStringLiteral("loudness_press")));
+             return QList<Write>{systemWrite(image, SystemData4Block)};
+         },
+         {},
+         0},
+        {"CH1 emptied: its crossover and mix, then the types",
+         [](m_widget& w, QStringList*) {
+             QByteArray image = shownSystem();
+             emit w.m_typeButtons.at(0)->sig_buttonClick(true);
+             w.m_typeMenu->findChild<QAction*>(QStringLiteral("actionUndefined"))->trigger();
+             putChannelTypes(w, &image);
+             return QList<Write>{systemWrite(image, SystemData2Block)};
+         },
+         {},
+         4},
+        {"advanced settings opened",
+         [](m_widget&, QStringList* seen) {
+             inSettingsDialog<advanced_dialog>("高级", [seen](advanced_dialog* d) {
+                 *seen << QStringLiteral("auxiliary %1 attenuation %2 noise %3 Bluetooth %4")
+                              .arg(d->ui->comboBox->currentIndex())
+                              .arg(d->ui->spinBox->value())
+                              .arg(d->ui->comboBox_2->currentIndex())
+                              .arg(int(d->ui->pushButton_3->isChecked()));
+             });
+             return QList<Write>();
+         },
+         {QStringLiteral("auxiliary 1 attenuation 100 noise 9 Bluetooth 1")},
+         0},
+        {"attenuation typed",
+         [](m_widget&, QStringList*) {
+             QByteArray image = shownSystem();
+             QList<Write> expected;
+             inSettingsDialog<advanced_dialog>("高级", [&](advanced_dialog* d) {
+                 typeInto(d->ui->spinBox, QStringLiteral("41"));
+                 put(&image, 48, 1, d->ui->comboBox->currentIndex());
+                 put(&image, 49, 1, d->ui->spinBox->value());
+                 expected << systemWrite(image, SystemData5Block);
+             });
+             return expected;
+         },
+         {},
+         0},
+        {"source dialogs opened",
+         [](m_widget&, QStringList* seen) {
+             inSettingsDialog<audio_source_volume_dialog>(
+                 "音源音量", [seen](audio_source_volume_dialog* d) {
+                     *seen << QStringLiteral("low level %1").arg(d->ui->verticalSlider_2->value());
+                 });
+             inSettingsDialog<custom_audio_source_dialog>("自定义音源",
+                                                          [](custom_audio_source_dialog*) {});
+             inSettingsDialog<default_audio_source_dialog>(
+                 "开机默认音源", [seen](default_audio_source_dialog* d) {
+                     *seen << QStringLiteral("boot %1").arg(
+                         d->findChild<CustomComboBox*>()->currentOriginalIndex());
+                 });
+             return QList<Write>();
+         },
+         {QStringLiteral("low level 100"), QStringLiteral("boot 0")},
+         0},
+        {"high-level volume moved",
+         [](m_widget&, QStringList*) {
+             QByteArray image = shownSystem();
+             QList<Write> expected;
+             inSettingsDialog<audio_source_volume_dialog>(
+                 "音源音量", [&](audio_source_volume_dialog* d) {
+                     d->ui->verticalSlider_1->setValue(80);
+                     const QList<QSlider*> sliders = {
+                         d->ui->verticalSlider_1, d->ui->verticalSlider_2, d->ui->verticalSlider_3,
+                         d->ui->verticalSlider_4, d->ui->verticalSlider_5, d->ui->verticalSlider_6};
+                     for (int k = 0; k < sliders.size(); ++k)
+                         put(&image, 32 + k, 1, sliders.at(k)->value());
+                     expected << systemWrite(image, SystemData3Block);
+                 });
+             return expected;
+         },
+         {},
+         0},
+    };
+    return list;
+}
 } // namespace
 
 // A processor holding values beyond the window's ranges, driven through the read-out, a
@@ -430,6 +780,8 @@ private slots:
     void cleanup();
     void framesCarryWhatIsShown_data();
     void framesCarryWhatIsShown();
+    void systemFramesCarryWhatIsShown_data();
+    void systemFramesCarryWhatIsShown();
 
 private:
     std::unique_ptr<m_widget> m_window;
@@ -444,7 +796,6 @@ void tst_StoredValues::init()
 {
     device().reset();
     device().loadFactoryRecords();
-    storeValuesOutOfRange();
     m_window = std::make_unique<m_widget>(1);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -457,29 +808,28 @@ void tst_StoredValues::cleanup()
 
 void tst_StoredValues::framesCarryWhatIsShown_data()
 {
-    QTest::addColumn<int>("row");
-    for (int i = 0; i < cases().size(); ++i)
-        QTest::newRow(cases().at(i).name) << i;
+    addRows(cases());
 }
 
 void tst_StoredValues::framesCarryWhatIsShown()
 {
     QFETCH(int, row);
     const Case& c = cases().at(row);
-    m_widget& w = *m_window;
-    device().clearLog();
-    QVERIFY(connectWindow(&w));
-    const QList<QByteArray> readOut = device().receivedFrames();
-    QCOMPARE(writesIn(readOut.begin(), readOut.end()), QList<Write>());
-    QList<Write> expected;
-    QStringList seen;
-    const QList<Write> sent = writesOf(*w.m_model, [&] { expected = c.act(w, &seen); });
-    for (const Write& write : sent)
-        QVERIFY2(outsideItsRange(write).isEmpty(), qPrintable(outsideItsRange(write)));
-    QCOMPARE(sent, expected);
-    const QString texts = seen.join(QLatin1Char('\n'));
-    for (const QString& part : c.mustSee)
-        QVERIFY2(texts.contains(part), qPrintable(texts));
+    runCase(*m_window, storeValuesOutOfRange, c.act, c.mustSee, AnyRecord, 0);
+}
+
+void tst_StoredValues::systemFramesCarryWhatIsShown_data()
+{
+    addRows(systemCases());
+}
+
+// The same for the system record: its block writes carry each value as the window shows it,
+// the fields without a control as the device holds them.
+void tst_StoredValues::systemFramesCarryWhatIsShown()
+{
+    QFETCH(int, row);
+    const SystemCase& c = systemCases().at(row);
+    runCase(*m_window, storeSystemOutOfRange, c.act, c.mustSee, SystemData, c.otherWrites);
 }
 
 QTEST_MAIN(tst_StoredValues)

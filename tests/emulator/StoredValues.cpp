@@ -31,6 +31,13 @@ void setInputField(EmulatedProcessor& device, int channel, int offset, int bytes
     device.setInputRecord(channel, record, group);
 }
 
+void setSystemField(EmulatedProcessor& device, int offset, int bytes, int value)
+{
+    QByteArray system = device.systemImage();
+    setField(&system, offset, bytes, value);
+    device.setSystemImage(system);
+}
+
 void eraseGroup(EmulatedProcessor& device, int group)
 {
     if (group < 1 || group >= ProcessorMemory::Groups)

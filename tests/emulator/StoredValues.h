@@ -12,6 +12,9 @@ void setOutputField(EmulatedProcessor& device, int channel, int offset, int byte
                     int group = 0);
 void setInputField(EmulatedProcessor& device, int channel, int offset, int bytes, int value,
                    int group = 0);
+// The same in the system record; the status reply keeps reporting the main controls as
+// they were set last (changeAtDevice, a write of block 144).
+void setSystemField(EmulatedProcessor& device, int offset, int bytes, int value);
 // Group 1..6 as erased flash reads: its name slot and every output and input record of it
 // all 0xFF bytes.
 void eraseGroup(EmulatedProcessor& device, int group);

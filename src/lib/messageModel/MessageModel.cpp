@@ -214,36 +214,58 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
 }
 
 // A write of the live settings carries every field of a record as the window shows it,
-// within its shown range; the live record then holds what was written.
+// within its shown range; the live record then holds what was written. The lock number and
+// the group names are carried as they are.
 bool MessageModel::bringToShownRange(DataType dataType, ChannelId channelId, DataID dataId,
                                      const uint8_t* data, uint16_t size, QByteArray* shown)
 {
-    if (data == nullptr || (dataType != OutputData && dataType != InputData))
+    uint8_t* record = nullptr;
+    size_t recordSize = 0;
+    int offset = dataId == WholeRecord ? 0 : RecordLayout::BlockSize * int(dataId);
+    if (data == nullptr || !liveRecord(dataType, channelId, &record, &recordSize, &offset))
         return false;
-    const int offset = dataId == WholeRecord ? 0 : RecordLayout::BlockSize * int(dataId);
     *shown = QByteArray(reinterpret_cast<const char*>(data), size);
     auto* bytes = reinterpret_cast<uint8_t*>(shown->data());
     if (!RecordRanges::bringToBounds(dataType, bytes, offset, size))
         return false;
     qWarning() << "超出范围的值按界限写入: 类型" << dataType << "通道" << channelId << "块"
                << dataId;
-    uint8_t* record = nullptr;
-    size_t recordSize = 0;
-    if (dataType == OutputData) {
-        record = reinterpret_cast<uint8_t*>(m_outputs.value(channelId));
-        recordSize = sizeof(output);
-    } else {
-        record = reinterpret_cast<uint8_t*>(m_inputs.value(channelId));
-        recordSize = sizeof(input);
-    }
     if (record != nullptr && size_t(offset) + size <= recordSize)
         std::memcpy(record + offset, bytes, size);
     return true;
 }
 
+// The live record a write of that type and channel or system block goes into, and its size;
+// a system block's offset in it replaces the piece's. False for the other system ids, which
+// name commands.
+bool MessageModel::liveRecord(DataType dataType, ChannelId channelId, uint8_t** record,
+                              size_t* size, int* offset)
+{
+    switch (dataType) {
+    case OutputData:
+        *record = reinterpret_cast<uint8_t*>(m_outputs.value(channelId));
+        *size = sizeof(output);
+        break;
+    case InputData:
+        *record = reinterpret_cast<uint8_t*>(m_inputs.value(channelId));
+        *size = sizeof(input);
+        break;
+    case SystemData:
+        *offset = RecordLayout::systemBlockOffset(channelId);
+        *record = bytesOf(m_systemData);
+        *size = sizeof(System);
+        return *offset >= 0;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// A drain told late, after frames were queued again (the read-out behind the identification),
+// waits for the next: the values of one read-out are told together.
 void MessageModel::reportStoredValues()
 {
-    if (m_storedOutOfRange.count == 0)
+    if (m_storedOutOfRange.count == 0 || !m_queue.isEmpty())
         return;
     const RecordRanges::Report report = m_storedOutOfRange;
     m_storedOutOfRange = {};

@@ -105,8 +105,9 @@ void MessageModel::storeSystemBlock(ChannelId block, const uint8_t* data, uint16
         qWarning() << "系统数据过短, 忽略: 块" << int(block) << "长度" << size;
         return;
     }
-    std::memcpy(bytesOf(m_systemData) + RecordLayout::systemBlockOffset(block), data,
-                size_t(blockSize));
+    const int offset = RecordLayout::systemBlockOffset(block);
+    std::memcpy(bytesOf(m_systemData) + offset, data, size_t(blockSize));
+    RecordRanges::check(m_systemData, offset, blockSize, &m_storedOutOfRange);
     switch (block) {
     case SystemData1Block:
         emit sig_SystemData1ValueChange(&m_systemData);

@@ -17,37 +17,62 @@ constexpr qint64 MaxSlope = 8;
 constexpr qint64 MaxFilterType = 2;
 constexpr qint64 MaxLevel = 100;
 constexpr qint64 MaxFlag = 1;
+constexpr qint64 MaxMainVolume = 132;
+constexpr qint64 MaxMainSource = 6;
+constexpr qint64 MaxSpeakerType = 28;
+constexpr qint64 MaxNoiseLevel = 9;
+constexpr qint64 MaxAuxiliarySource = 1;
+constexpr qint64 MaxBootSource = 6;
 constexpr int OutputBands = 31;
 constexpr int InputBands = 7;
 
 Field field(const QString& key, size_t offset, int bytes, qint64 min = 0, qint64 max = -1)
 {
     const qint64 top = max < 0 ? (bytes == 1 ? Byte : Word) : max;
-    return {key, offset, bytes, min, top, top};
+    return {key, offset, bytes, min, top, top, top};
+}
+
+// A field a file may hold whole that the window shows up to shownMax; a value above it is
+// shown as beyond.
+Field shownUpTo(Field f, qint64 shownMax, qint64 beyond)
+{
+    f.shownMax = shownMax;
+    f.beyond = beyond;
+    return f;
+}
+
+Field shownUpTo(const Field& f, qint64 shownMax)
+{
+    return shownUpTo(f, shownMax, shownMax);
 }
 
 // A byte the window shows as on or off, which a file may hold whole.
 Field flag(const QString& key, size_t offset)
 {
-    Field f = field(key, offset, 1);
-    f.shownMax = MaxFlag;
-    return f;
+    return shownUpTo(field(key, offset, 1), MaxFlag);
 }
 
-// Key and field as numbered rows: "IN1Vol" .. "IN24Vol", "out1Spktype" .. "out12Spktype".
-void numbered(QVector<Field>* fields, const char* prefix, const char* suffix, size_t offset,
-              int count, qint64 max)
+// The fields of a numbered row, each one byte after the other, keyed prefix, number and the
+// key of each: "IN1Vol" .. "IN24Vol", "out1Spktype" .. "out12Spktype".
+void numbered(QVector<Field>* fields, const char* prefix, const Field& each, int count)
 {
-    for (int i = 0; i < count; ++i)
-        fields->append(field(QString::fromLatin1(prefix) + QString::number(i + 1) +
-                                 QString::fromLatin1(suffix),
-                             offset + size_t(i), 1, 0, max));
+    for (int i = 0; i < count; ++i) {
+        Field f = each;
+        f.key = QString::fromLatin1(prefix) + QString::number(i + 1) + each.key;
+        f.offset = each.offset + size_t(i);
+        fields->append(f);
+    }
 }
 
 // Each field of a record of the kind once, at its place in the record; band fields with the
 // band's number, the others with -1.
 void forEachField(DataType kind, const std::function<void(const Field&, size_t, int)>& visit)
 {
+    if (kind == SystemData) {
+        for (const Field& f : systemFields())
+            visit(f, f.offset, -1);
+        return;
+    }
     const bool outputs = kind == OutputData;
     const int bands = outputs ? OutputBands : InputBands;
     for (int b = 0; b < bands; ++b) {
@@ -65,15 +90,23 @@ template <typename Record> Record shownRecord(DataType kind, const Record& recor
     return copy;
 }
 
-// A record of zeros only was never stored, as a group slot of zeros in a preset file: it
-// holds no value of other firmware, and reports none.
-void checkRecord(DataType kind, const void* record, size_t size, const QString& prefix,
+bool lies(size_t at, int bytes, size_t from, size_t size)
+{
+    return at >= from && at + size_t(bytes) <= from + size;
+}
+
+// The fields lying wholly in the size bytes from from on of the record. Bytes of zeros only
+// were never stored, as a group slot of zeros in a preset file: they hold no value of other
+// firmware, and report none.
+void checkRecord(DataType kind, const void* record, size_t from, size_t size, const QString& prefix,
                  Report* report)
 {
-    const auto* bytes = static_cast<const uint8_t*>(record);
+    const auto* bytes = static_cast<const uint8_t*>(record) + from;
     if (std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; }))
         return;
     forEachField(kind, [&](const Field& f, size_t at, int band) {
+        if (!lies(at, f.bytes, from, size))
+            return;
         Field placed = f;
         placed.offset = at;
         const qint64 value = load(record, placed);
@@ -116,7 +149,7 @@ const QVector<Field>& outputFields()
             field("lFilter", offsetof(output, lFilter), 1, 0, MaxFilterType),
             field("lLevel", offsetof(output, lLevel), 1, 0, MaxSlope),
         };
-        numbered(&f, "IN", "Vol", offsetof(output, INVol), 24, MaxLevel);
+        numbered(&f, "IN", field("Vol", offsetof(output, INVol), 1, 0, MaxLevel), 24);
         f << field("AllPassType", offsetof(output, AllPassType), 1)
           << field("AllPassQ", offsetof(output, AllPassQ), 2, MinQCode, MaxQCode)
           << field("AllPassHz", offsetof(output, AllPassHz), 2, MinFrequency, MaxFrequency);
@@ -148,15 +181,20 @@ const QVector<Field>& systemFields()
 {
     static const QVector<Field> fields = [] {
         QVector<Field> f = {
-            field("inputSource", offsetof(System, inputSource), 1),
+            shownUpTo(field("inputSource", offsetof(System, inputSource), 1), MaxMainSource),
             field("RemoutTimer", offsetof(System, RemoutTimer), 1),
-            field("mainVol", offsetof(System, main_vol), 2, 0, 132),
-            field("IsAPEn", offsetof(System, IsAPEn), 1),
-            field("MainvolMuteFlg", offsetof(System, MainvolMuteFlg), 1),
-            field("IsAutoBT", offsetof(System, IsAutoBT), 1),
+            field("mainVol", offsetof(System, main_vol), 2, 0, MaxMainVolume),
+            flag("IsAPEn", offsetof(System, IsAPEn)),
+            // The main mute shows every value but 1 as muted.
+            shownUpTo(field("MainvolMuteFlg", offsetof(System, MainvolMuteFlg), 1), MaxFlag, 0),
+            flag("IsAutoBT", offsetof(System, IsAutoBT)),
             field("Ismixer", offsetof(System, Ismixer), 1),
         };
-        numbered(&f, "out", "Spktype", offsetof(System, outSpktype), 12, 28);
+        // A type beyond the table is shown as no type.
+        numbered(&f, "out",
+                 shownUpTo(field("Spktype", offsetof(System, outSpktype), 1, 0, MaxSpeakerType),
+                           MaxSpeakerType, 0),
+                 12);
         f << field("DynamicEQHolder", offsetof(System, DynamicEQHolder), 2)
           << field("DynamicEQQ", offsetof(System, DynamicEQQ), 2)
           << field("DynamicEQHz", offsetof(System, DynamicEQHz), 2)
@@ -164,12 +202,22 @@ const QVector<Field>& systemFields()
         const char* volumes[] = {"HighVOL", "AUXVOL", "BTVOL", "CoaxialVOL", "PlayerVOL", "USBVOL"};
         for (size_t i = 0; i < 6; ++i)
             f << field(volumes[i], offsetof(System, HighVOL) + i, 1, 0, MaxLevel);
-        const char* bytes[] = {"Brightness", "Spectrum", "Playbackmode", "Shutdowndelay",
-                               "Waitmode",   "Noise",    "language",     "Reverse",
-                               "CEffect",    "SEffect",  "Autosource",   "attenuation",
-                               "Bootsource", "Sourbit"};
-        for (size_t i = 0; i < sizeof bytes / sizeof bytes[0]; ++i)
-            f << field(bytes[i], offsetof(System, Brightness) + i, 1);
+        // The shutdown delay has no visible control: it is carried as it is.
+        f << field("Brightness", offsetof(System, Brightness), 1)
+          << field("Spectrum", offsetof(System, Spectrum), 1)
+          << field("Playbackmode", offsetof(System, Playbackmode), 1)
+          << field("Shutdowndelay", offsetof(System, Shutdowndelay), 1)
+          << flag("Waitmode", offsetof(System, Waitmode))
+          << shownUpTo(field("Noise", offsetof(System, Noise), 1), MaxNoiseLevel)
+          << field("language", offsetof(System, language), 1)
+          << field("Reverse", offsetof(System, Reverse), 1)
+          << field("CEffect", offsetof(System, CEffect), 1)
+          << field("SEffect", offsetof(System, SEffect), 1)
+          << shownUpTo(field("Autosource", offsetof(System, Autosource), 1), MaxAuxiliarySource)
+          << shownUpTo(field("attenuation", offsetof(System, attenuation), 1), MaxLevel)
+          // A boot source beyond the list shows its first item.
+          << shownUpTo(field("Bootsource", offsetof(System, Bootsource), 1), MaxBootSource, 0)
+          << field("Sourbit", offsetof(System, Sourbit), 1);
         return f;
     }();
     return fields;
@@ -191,7 +239,7 @@ void store(void* record, const Field& field, qint64 value)
 
 qint64 shownValue(const Field& field, qint64 value)
 {
-    return qBound(field.min, value, field.shownMax);
+    return value > field.shownMax ? field.beyond : qMax(field.min, value);
 }
 
 output shown(const output& record)
@@ -204,13 +252,18 @@ input shown(const input& record)
     return shownRecord(InputData, record);
 }
 
+System shown(const System& record)
+{
+    return shownRecord(SystemData, record);
+}
+
 bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size)
 {
-    if (kind != OutputData && kind != InputData)
+    if ((kind != OutputData && kind != InputData && kind != SystemData) || offset < 0 || size < 0)
         return false;
     bool changed = false;
     forEachField(kind, [&](const Field& f, size_t at, int) {
-        if (int(at) < offset || int(at) + f.bytes > offset + size)
+        if (!lies(at, f.bytes, size_t(offset), size_t(size)))
             return;
         Field placed = f;
         placed.offset = at - size_t(offset);
@@ -226,13 +279,21 @@ bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size)
 
 void check(const output& record, int channel, Report* report)
 {
-    checkRecord(OutputData, &record, sizeof record, QStringLiteral("outPut[%1]").arg(channel),
+    checkRecord(OutputData, &record, 0, sizeof record, QStringLiteral("outPut[%1]").arg(channel),
                 report);
 }
 
 void check(const input& record, int channel, Report* report)
 {
-    checkRecord(InputData, &record, sizeof record, QStringLiteral("InPut[%1]").arg(channel),
+    checkRecord(InputData, &record, 0, sizeof record, QStringLiteral("InPut[%1]").arg(channel),
+                report);
+}
+
+void check(const System& record, int offset, int size, Report* report)
+{
+    if (offset < 0 || size < 0 || size_t(offset) + size_t(size) > sizeof record)
+        return;
+    checkRecord(SystemData, &record, size_t(offset), size_t(size), QStringLiteral("system"),
                 report);
 }
 

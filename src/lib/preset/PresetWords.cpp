@@ -213,7 +213,7 @@ QString PresetWords::storedValues(const RecordRanges::Report& report)
 {
     return withFirstOutside(
         tr("设备中有超出显示范围的值（共%1个）。\n第一个：%2为%3，显示范围为%4到%5。\n（%6）"
-           "\n\n窗口按最近的界限显示这些值，但不会写入。更改设置时，与之一同写入的值按显示的"
-           "写入。"),
+           "\n\n窗口在显示范围内显示这些值（一般为最近的界限），但不会写入。更改设置时，与之一同"
+           "写入的值按显示的写入。"),
         report.count, report.path, double(report.value), report.min, report.max);
 }

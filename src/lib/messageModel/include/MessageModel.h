@@ -177,6 +177,8 @@ private:
     void writeOutputPiece(uint8_t channel, int piece, bool thin, bool flag = false);
     bool bringToShownRange(DataType dataType, ChannelId channelId, DataID dataId,
                            const uint8_t* data, uint16_t size, QByteArray* shown);
+    bool liveRecord(DataType dataType, ChannelId channelId, uint8_t** record, size_t* size,
+                    int* offset);
     void reportStoredValues();
     static bool acceptRecord(const char* kind, uint8_t channelId, const uint8_t* data,
                              uint16_t size, size_t recordSize);

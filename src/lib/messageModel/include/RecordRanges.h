@@ -10,9 +10,11 @@
 
 // The ranges of the fields of the device records, in one table. A preset file may hold any
 // value within a field's range; the window shows a value within its shown range, which is
-// the same but for the flags it shows as on or off. A device that ran other firmware or whose
-// flash was erased holds values beyond them: the window shows each at its nearest bound and
-// every frame that carries the field carries that bound.
+// narrower for the fields its controls show in fewer values (flags, lists). A device that ran
+// other firmware or whose flash was erased holds values beyond them: the window shows each
+// as its control does, at its nearest bound or, for a few, as off or the first item, and
+// every frame that carries the field carries that shown value. Fields without a control are
+// carried as they are.
 namespace RecordRanges {
 
 struct Field
@@ -22,7 +24,8 @@ struct Field
     int bytes;     // 1 or 2
     qint64 min;
     qint64 max;
-    qint64 shownMax; // equal to max but for the flags
+    qint64 shownMax; // equal to max but for the fields shown in fewer values
+    qint64 beyond;   // shown for a value above shownMax: shownMax, or a value of its own
 };
 
 // The fields of one EQ band, and the other fields of each record.
@@ -38,15 +41,16 @@ qint64 shownValue(const Field& field, qint64 value);
 // The record as the window shows it.
 output shown(const output& record);
 input shown(const input& record);
+System shown(const System& record);
 
-// Brings every field of a record of that kind (OutputData or InputData) that lies wholly in
-// bytes[0 .. size), the record's bytes from offset on, to its shown range; true when one
-// changed.
+// Brings every field of a record of that kind (OutputData, InputData or SystemData) that lies
+// wholly in bytes[0 .. size), the record's bytes from offset on, to its shown value; true
+// when one changed.
 bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size);
 
 // Values outside their shown ranges: how many, and the first with its key path in the words
-// of the preset files ("outPut[4].EQ[2].bw"). A record of zeros only was never stored and
-// reports nothing.
+// of the preset files ("outPut[4].EQ[2].bw", "system.mainVol"). A record, or a system block,
+// of zeros only was never stored and reports nothing.
 struct Report
 {
     int count = 0;
@@ -57,6 +61,8 @@ struct Report
 };
 void check(const output& record, int channel, Report* report);
 void check(const input& record, int channel, Report* report);
+// The fields lying wholly in the size bytes from offset on: a system block.
+void check(const System& record, int offset, int size, Report* report);
 
 } // namespace RecordRanges
 
