@@ -3,6 +3,7 @@
 #include "CurveEq.h"
 #include "DeviceRecords.h"
 #include "QValueTable.h"
+#include "RecordRanges.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -91,8 +92,9 @@ QString CornerLabelText(int cornerFreq)
     return QStringLiteral("F:%1Hz").arg(cornerFreq);
 }
 
-void LoadCurve(CurveEq& curve, const output& record)
+void LoadCurve(CurveEq& curve, const output& stored)
 {
+    const output record = RecordRanges::shown(stored);
     for (int band = 0; band < CurveEq::kBandCount; ++band) {
         curve.bandFreq[band] = record.EQ[band].freq;
         curve.bandQ[band] = record.EQ[band].bw;

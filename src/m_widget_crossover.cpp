@@ -5,6 +5,7 @@
 #include "EqEditRules.h"
 #include "InputSpinBox.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "ui_m_widget.h"
 
 namespace {
@@ -83,16 +84,20 @@ void m_widget::onCrossoverFrequencyEdited(bool highPass, int value)
         ui->HPF_Hz_spinBox->setMaximum(v);
     RefreshCurve(highPass ? kHighPassPoint : kLowPassPoint);
     output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr || (highPass ? record->hFreq : record->lFreq) == v)
+    if (record == nullptr)
+        return;
+    const output shown = RecordRanges::shown(*record);
+    if ((highPass ? shown.hFreq : shown.lFreq) == v)
         return;
     (highPass ? record->hFreq : record->lFreq) = uint16_t(v);
     writePiece(channel, RecordLayout::OutputCrossoverPiece);
     if (m_showingRecord > 0)
         return;
     ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
+        const output partnerShown = RecordRanges::shown(partnerRecord);
         const int moved =
-            highPass ? EqEditRules::MovedHighPass(old, v, partnerRecord.hFreq, partnerRecord.lFreq)
-                     : EqEditRules::MovedLowPass(old, v, partnerRecord.lFreq, partnerRecord.hFreq);
+            highPass ? EqEditRules::MovedHighPass(old, v, partnerShown.hFreq, partnerShown.lFreq)
+                     : EqEditRules::MovedLowPass(old, v, partnerShown.lFreq, partnerShown.hFreq);
         CurveEq* partnerCurve = m_curves.at(partner);
         (highPass ? partnerCurve->hpfFreq : partnerCurve->lpfFreq) = moved;
         UpdatePartnerCurve(partner);
@@ -111,7 +116,10 @@ void m_widget::onCrossoverSettingChanged(CrossoverSetting setting, int value)
         setting == CrossoverSetting::HighPassType || setting == CrossoverSetting::HighPassSlope;
     RefreshCurve(highPass ? kHighPassPoint : kLowPassPoint);
     output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr || recordSetting(*record, field) == value)
+    if (record == nullptr)
+        return;
+    output shown = RecordRanges::shown(*record);
+    if (recordSetting(shown, field) == value)
         return;
     if (m_showingRecord == 0) {
         ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
@@ -140,8 +148,10 @@ void m_widget::onCrossoverSetElsewhere(uint8_t channel, const output*, int curre
     ShowCrossover(record);
 }
 
-void m_widget::ShowCrossover(const output* record)
+void m_widget::ShowCrossover(const output* data)
 {
+    const output shown = RecordRanges::shown(*data);
+    const output* record = &shown;
     ++m_showingRecord;
     ui->HPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
     ui->LPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
@@ -154,7 +164,6 @@ void m_widget::ShowCrossover(const output* record)
     --m_showingRecord;
 }
 
-// A code without an item leaves the combo without a current item, which edits nothing.
 void m_widget::setCrossoverCombo(CustomComboBox* combo, int code)
 {
     combo->setCurrentIndex(combo->findData(code, Qt::UserRole));

@@ -5,6 +5,7 @@
 #include "EqEditRules.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "frequency_spinbox_control.h"
 #include "gain_doubleSpinBox_control.h"
 #include "qvalue_doubleSpinBox_control.h"
@@ -39,6 +40,12 @@ uint16_t& bandField(EqBand& band, BandField field)
         break;
     }
     return band.level;
+}
+
+int shownBandValue(const output& record, int band, BandField field)
+{
+    EqBand shown = RecordRanges::shown(record).EQ[band];
+    return bandField(shown, field);
 }
 
 // Row captions and band numbers of the grid.
@@ -266,12 +273,12 @@ void m_widget::writeBandEdit(int band, int field, int old, int value)
     const int channel = g_currentChannel;
     output* record = m_model->m_outputs.value(uint8_t(channel));
     const auto bandKind = BandField(field);
-    if (record == nullptr || bandField(record->EQ[band], bandKind) == value)
+    if (record == nullptr || shownBandValue(*record, band, bandKind) == value)
         return;
     if (m_showingRecord == 0) {
         ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
-            uint16_t& partnerValue = bandField(partnerRecord.EQ[band], bandKind);
-            const int moved = EqEditRules::MovedBandValue(bandKind, old, value, partnerValue);
+            const int moved = EqEditRules::MovedBandValue(
+                bandKind, old, value, shownBandValue(partnerRecord, band, bandKind));
             CurveEq* curve = m_curves.at(partner);
             if (bandKind == BandField::Frequency)
                 curve->bandFreq[band] = moved;
@@ -280,7 +287,7 @@ void m_widget::writeBandEdit(int band, int field, int old, int value)
             else
                 curve->bandGain[band] = EqEditRules::GainFromLevel(moved);
             UpdatePartnerCurve(partner);
-            partnerValue = uint16_t(moved);
+            bandField(partnerRecord.EQ[band], bandKind) = uint16_t(moved);
             writePiece(partner, band);
         });
     }

@@ -1,5 +1,6 @@
 #include "LinkNotice.h"
 #include "MessageModel.h"
+#include "PresetWords.h"
 #include "m_widget.h"
 
 #include <QDebug>
@@ -15,6 +16,8 @@ constexpr int kNoticeLines = 8;
 void m_widget::ConnectLinkNotices()
 {
     connect(m_model, &MessageModel::sig_FrameNotAccepted, this, &m_widget::ShowFrameNotAccepted);
+    connect(m_model, &MessageModel::sig_StoredValuesOutOfRange, this,
+            &m_widget::ShowStoredValuesOutOfRange);
 }
 
 void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
@@ -42,4 +45,17 @@ void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
         m_linkNoticeLines.removeFirst();
     m_linkNotice->setText(m_linkNoticeLines.join(QLatin1Char('\n')));
     m_linkNotice->show();
+}
+
+// Told beside the window, without waiting for an answer: nothing was written for them.
+void m_widget::ShowStoredValuesOutOfRange(const RecordRanges::Report& report)
+{
+    if (m_storedValuesNotice == nullptr) {
+        m_storedValuesNotice =
+            new QMessageBox(QMessageBox::Information, tr("提示"), QString(), QMessageBox::Ok, this);
+        m_storedValuesNotice->setObjectName(QStringLiteral("storedValuesNotice"));
+        m_storedValuesNotice->setWindowModality(Qt::NonModal);
+    }
+    m_storedValuesNotice->setText(PresetWords::storedValues(report));
+    m_storedValuesNotice->show();
 }

@@ -8,6 +8,7 @@
 #include "InputSpinBox.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
@@ -376,7 +377,7 @@ void m_widget::onPolarityToggled(bool checked)
         return;
     m_polarityButtons.at(channel)->setText(checked ? tr("180°") : tr("0°"));
     output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr || record->polar == (checked ? 1 : 0))
+    if (record == nullptr || RecordRanges::shown(*record).polar == (checked ? 1 : 0))
         return;
     record->polar = checked ? 1 : 0;
     m_model->WriteOutputData2(uint8_t(channel), false);
@@ -449,7 +450,8 @@ void m_widget::onLevelEdited(double value)
         if (record == nullptr || partner < 0 || partner >= m_volumeSpinBoxes.size())
             continue;
         const int step = qAbs(old - level);
-        const int moved = level > old ? record->gain + step : record->gain - step;
+        const int from = RecordRanges::shown(*record).gain;
+        const int moved = level > old ? from + step : from - step;
         const int gain = qBound(0, moved, max);
         m_volumeSpinBoxes.at(partner)->setValue(gain);
         m_volumeSpinBoxes.at(partner)->m_lastValue = gain;
@@ -461,7 +463,7 @@ void m_widget::onLevelEdited(double value)
         m_model->WriteOutputData2(uint8_t(partner), false);
     }
     output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr || record->gain == level)
+    if (record == nullptr || RecordRanges::shown(*record).gain == level)
         return;
     record->gain = uint16_t(level);
     m_model->WriteOutputData2(uint8_t(channel), false);
@@ -504,19 +506,20 @@ void m_widget::ApplyReceivedRecord(uint8_t channel, const output* data)
     EqEditRules::LoadCurve(*curve, *data);
     curve->updateCurves();
 
-    m_muteButtons.at(channel)->setChecked(data->mute == 0);
+    const output shown = RecordRanges::shown(*data);
+    m_muteButtons.at(channel)->setChecked(shown.mute == 0);
     channel_volume_DoubleSpinBox_control* box = m_volumeSpinBoxes.at(channel);
-    box->setValue(data->gain);
+    box->setValue(shown.gain);
     box->m_lastValue = box->value();
     {
         const QSignalBlocker blocker(m_volumeSliders.at(channel));
         m_volumeSliders.at(channel)->setValue(int(box->value()));
     }
-    m_polarityButtons.at(channel)->setChecked(data->polar != 0);
+    m_polarityButtons.at(channel)->setChecked(shown.polar != 0);
 
     const int position = SpeakerPosition(m_channelTypes.value(channel, -1));
     if (position >= 1 && position <= m_delaySpinBoxes.size())
-        m_delaySpinBoxes.at(position - 1)->setValue(data->delay);
+        m_delaySpinBoxes.at(position - 1)->setValue(shown.delay);
     if (channel == kChannels - 1)
         UpdateChannelState();
 }

@@ -5,6 +5,7 @@
 #include "LinkLog.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "TypedEntry.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "ui_m_widget.h"
@@ -107,10 +108,11 @@ void m_widget::onTimeout()
     m_applyReceived = 1;
 }
 
+// The handlers compare with the record as the window shows it.
 void m_widget::onMainVolumeChanged(int value)
 {
     System& system = m_model->m_systemData;
-    if (value == system.main_vol)
+    if (value == RecordRanges::shown(system).main_vol)
         return;
     StartHold();
     system.main_vol = uint16_t(value);
@@ -123,7 +125,7 @@ void m_widget::onMainMuteToggled(bool checked)
     ui->MainMuteButton->setText(QString(QChar(checked ? kMutedGlyph : kSoundGlyph)));
     System& system = m_model->m_systemData;
     const uint8_t sounding = checked ? 0 : 1;
-    if (system.MainvolMuteFlg == sounding)
+    if (RecordRanges::shown(system).MainvolMuteFlg == sounding)
         return;
     StartHold();
     system.MainvolMuteFlg = sounding;
@@ -135,7 +137,7 @@ void m_widget::onMainSourceChanged(int source)
 {
     SetPlayerLayout(source);
     System& system = m_model->m_systemData;
-    if (source == system.inputSource)
+    if (source == RecordRanges::shown(system).inputSource)
         return;
     StartHold();
     system.inputSource = uint8_t(source);
@@ -183,8 +185,8 @@ void m_widget::onPlayModePressed()
     WritePlayerCommand(0xA3, uint8_t((m_model->m_lightData.playMode & 3) + 1));
 }
 
-// A volume beyond the slider's range would be clamped to the loudest setting and written
-// back as that; it is refused instead.
+// A status reply's volume beyond the slider's range would be clamped to the loudest setting
+// and written back as that; it is refused instead.
 void m_widget::SetMainVolumeFromDevice(int volume)
 {
     if (volume > kMaxMainVolume) {
@@ -203,16 +205,18 @@ void m_widget::ShowMainVolume(int volume)
         ui->Main_Vol_SpinBox->setValue(volume);
 }
 
+// Values beyond the controls' ranges show as the controls can, and write nothing.
 void m_widget::onSystemData1Received(const System* data)
 {
-    if (data->main_vol != ui->Main_Vol_SpinBox->value())
-        SetMainVolumeFromDevice(data->main_vol);
+    const System shown = RecordRanges::shown(*data);
+    if (shown.main_vol != ui->Main_Vol_SpinBox->value())
+        SetMainVolumeFromDevice(shown.main_vol);
     qDebug() << "接收数据<<<" << data->main_vol;
-    const bool muted = data->MainvolMuteFlg != 1;
+    const bool muted = shown.MainvolMuteFlg != 1;
     if (ui->MainMuteButton->isChecked() != muted)
         ui->MainMuteButton->setChecked(muted);
-    if (ui->Main_Sour_comboBox->currentOriginalIndex() != data->inputSource)
-        ui->Main_Sour_comboBox->setCurrentOriginalIndex(data->inputSource);
+    if (ui->Main_Sour_comboBox->currentOriginalIndex() != shown.inputSource)
+        ui->Main_Sour_comboBox->setCurrentOriginalIndex(shown.inputSource);
 }
 
 void m_widget::onSystemData4Received(const System* data)

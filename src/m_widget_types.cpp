@@ -5,6 +5,7 @@
 #include "CustomProgressDialog.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "ui_m_widget.h"
 
@@ -171,7 +172,7 @@ void m_widget::SetChannelType(uint8_t channel, uint8_t type)
     }
     m_channelTypes[channel] = type;
     m_typeButtons.at(channel)->setText(translatedLabel(g_channelTypeTable[type].name));
-    if (m_model->m_systemData.outSpktype[channel] == type)
+    if (RecordRanges::shown(m_model->m_systemData).outSpktype[channel] == type)
         return;
     m_model->m_systemData.outSpktype[channel] = type;
     m_model->WriteSystemData(SystemData2Block,
@@ -189,8 +190,9 @@ void m_widget::SetDelayData(uint8_t position, uint8_t channel)
     if (record == nullptr)
         return;
     qDebug() << "delay" << record->delay;
-    if (box->value() != record->delay) {
-        box->setValue(record->delay);
+    const int delay = RecordRanges::shown(*record).delay;
+    if (box->value() != delay) {
+        box->setValue(delay);
         box->m_lastValue = box->value();
     }
     disconnect(box, &delay_DoubleSpinBox_control::editingFinished, nullptr, nullptr);
@@ -208,7 +210,8 @@ void m_widget::onDelayEdited(double value)
     box->setValue(delay);
     box->m_lastValue = delay;
     output* record = known ? m_model->m_outputs.value(uint8_t(channel)) : nullptr;
-    if (record == nullptr || channel < 0 || channel >= kChannels || record->delay == delay)
+    if (record == nullptr || channel < 0 || channel >= kChannels ||
+        RecordRanges::shown(*record).delay == delay)
         return;
     record->delay = delay;
     m_model->WriteOutputData2(uint8_t(channel), false);
@@ -256,13 +259,12 @@ void m_widget::applyTypeDefaults(int channel, int type, bool mixFirst)
         SetChannelDefaults(uint8_t(channel), info.mixRow);
 }
 
+// A type beyond the table shows as no type, and writes nothing.
 void m_widget::onSystemData2Received(const System* data)
 {
-    for (int channel = 0; channel < kChannels; ++channel) {
-        const uint8_t type = data->outSpktype[channel];
-        if (type < kChannelTypeCount)
-            SetChannelType(uint8_t(channel), type);
-    }
+    const System shown = RecordRanges::shown(*data);
+    for (int channel = 0; channel < kChannels; ++channel)
+        SetChannelType(uint8_t(channel), shown.outSpktype[channel]);
 }
 
 void m_widget::ApplyTypesToAll(const int* types, bool mixFirst)

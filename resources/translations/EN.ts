@@ -708,6 +708,18 @@ The first: %2 is %3; allowed is %4 to %5.
 
 Import with each such value brought to its nearest bound? “No” changes nothing.</translation>
     </message>
+    <message>
+        <source>设备中有超出显示范围的值（共%1个）。
+第一个：%2为%3，显示范围为%4到%5。
+（%6）
+
+窗口在显示范围内显示这些值（一般为最近的界限），但不会写入。更改设置时，与之一同写入的值按显示的写入。</source>
+        <translation>The device holds values outside the ranges the window shows (%1 in all).
+The first: %2 is %3; the window shows %4 to %5.
+(%6)
+
+The window shows each within its range (mostly at its nearest bound) and writes nothing for it. When you change a setting, the values written with it are written as shown.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

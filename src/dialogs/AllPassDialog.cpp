@@ -2,6 +2,7 @@
 
 #include "MessageModel.h"
 #include "QValueTable.h"
+#include "RecordRanges.h"
 #include "StyleSheetCache.h"
 #include "ui_AllPassDialog.h"
 
@@ -52,9 +53,10 @@ output* AllPassDialog::record() const
 // The boxes' handlers take the record's values, which they find equal, so nothing is written.
 void AllPassDialog::UpdateData()
 {
-    const output* rec = record();
-    if (rec == nullptr)
+    if (record() == nullptr)
         return;
+    const output shown = RecordRanges::shown(*record());
+    const output* rec = &shown;
     emit ui->QValueLabel->editingFinished(rec->AllPassQ);
     emit ui->HzSpinBox->editingFinished(rec->AllPassHz);
     ui->TypeComboBox->setCurrentIndex(rec->AllPassType < kTypeCount ? rec->AllPassType : -1);
@@ -75,7 +77,7 @@ void AllPassDialog::onFrequencyEdited(int value)
     ui->HzSpinBox->setValue(hz);
     ui->HzSpinBox->m_lastValue = hz;
     output* rec = record();
-    if (rec == nullptr || boundedFrequency(rec->AllPassHz) == hz)
+    if (rec == nullptr || RecordRanges::shown(*rec).AllPassHz == hz)
         return;
     rec->AllPassHz = uint16_t(hz);
     m_model->WriteAllPassData(*m_channel, false);
@@ -88,7 +90,7 @@ void AllPassDialog::onQEdited(double value)
     ui->QValueLabel->setValue(q);
     ui->QValueLabel->m_lastValue = q;
     output* rec = record();
-    if (rec == nullptr || clampQCode(rec->AllPassQ) == q)
+    if (rec == nullptr || RecordRanges::shown(*rec).AllPassQ == q)
         return;
     rec->AllPassQ = uint16_t(q);
     m_model->WriteAllPassData(*m_channel, false);

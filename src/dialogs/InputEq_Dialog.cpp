@@ -7,6 +7,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "QValueTable.h"
+#include "RecordRanges.h"
 #include "StyleSheetCache.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "frequency_spinbox_control.h"
@@ -141,32 +142,57 @@ void InputEq_Dialog::UpdateData()
 {
     for (int i = 0; i < kInputs; ++i) {
         if (const input* rec = record(i)) {
-            m_inputDelayBoxes.at(i)->setValue(rec->delay);
-            m_polarityButtons.at(i)->setChecked(rec->polar != 0);
+            m_inputDelayBoxes.at(i)->setValue(RecordRanges::shown(*rec).delay);
+            showStored(m_polarityButtons.at(i), rec->polar, RecordRanges::shown(*rec).polar);
         }
     }
     for (int i = 0; i < kInputs; ++i) {
         const input* rec = record(i);
         if (rec == nullptr)
             continue;
-        m_sensitivityBoxes.at(i)->setCurrentIndex(rec->valume);
+        const input shown = RecordRanges::shown(*rec);
+        showStored(m_sensitivityBoxes.at(i), rec->valume, shown.valume);
         CurveEq* curve = m_curves.at(i);
         for (int b = 0; b < kBands; ++b) {
-            curve->bandFreq[b] = rec->EQ[b].freq;
-            curve->bandQ[b] = rec->EQ[b].bw;
-            curve->bandGain[b] = (rec->EQ[b].level - kFlatGain) / 10.0;
+            curve->bandFreq[b] = shown.EQ[b].freq;
+            curve->bandQ[b] = shown.EQ[b].bw;
+            curve->bandGain[b] = (shown.EQ[b].level - kFlatGain) / 10.0;
         }
-        curve->hpfFreq = rec->hFreq;
-        curve->hpfType = rec->hFilter;
-        curve->hpfSlope = rec->hLevel;
-        curve->lpfFreq = rec->lFreq;
-        curve->lpfType = rec->lFilter;
-        curve->lpfSlope = rec->lLevel;
+        curve->hpfFreq = shown.hFreq;
+        curve->hpfType = shown.hFilter;
+        curve->hpfSlope = shown.hLevel;
+        curve->lpfFreq = shown.lFreq;
+        curve->lpfType = shown.lFilter;
+        curve->lpfSlope = shown.lLevel;
         curve->updateCurves();
     }
     connect(m_model, &MessageModel::sig_InPutDataValueChange, this,
             &InputEq_Dialog::slot_InPutDataSetValue);
     m_channelButtons.first()->setChecked(true);
+}
+
+// A stored value within its range is set with the control's signals: an inverted or non-6V
+// input writes its piece 7 while the dialog loads. One outside its range shows its nearest
+// bound and writes nothing until the user changes it.
+void InputEq_Dialog::showStored(QPushButton* polarity, int stored, int shown)
+{
+    if (stored == shown) {
+        polarity->setChecked(stored != 0);
+        return;
+    }
+    const QSignalBlocker blocker(polarity);
+    polarity->setChecked(shown != 0);
+    polarity->setText(shown != 0 ? tr("反相") : tr("正相"));
+}
+
+void InputEq_Dialog::showStored(QComboBox* sensitivity, int stored, int shown)
+{
+    if (stored == shown) {
+        sensitivity->setCurrentIndex(stored);
+        return;
+    }
+    const QSignalBlocker blocker(sensitivity);
+    sensitivity->setCurrentIndex(shown);
 }
 
 // Device replies are not followed; the values always go to the shown input.
@@ -267,17 +293,19 @@ void InputEq_Dialog::onPolarityToggled(int inputIndex, bool checked)
     }
 }
 
-// A step at the end of the range comes one step beyond it.
+// A step at the end of the range comes one step beyond it. Leaving the box unchanged writes
+// nothing.
 void InputEq_Dialog::onDelayEdited(int inputIndex, double raw)
 {
     const auto samples = uint16_t(qBound(0, int(raw), kMaxInputDelay));
     delay_DoubleSpinBox_control* box = m_inputDelayBoxes.at(inputIndex);
     box->setValue(samples);
     box->m_lastValue = samples;
-    if (input* rec = record(inputIndex)) {
-        rec->delay = samples;
-        writePiece(inputIndex, kLevelPiece);
-    }
+    input* rec = record(inputIndex);
+    if (rec == nullptr || RecordRanges::shown(*rec).delay == samples)
+        return;
+    rec->delay = samples;
+    writePiece(inputIndex, kLevelPiece);
 }
 
 void InputEq_Dialog::onDelayUnitClicked(int unitIndex, bool checked)
@@ -344,7 +372,7 @@ void InputEq_Dialog::onFreqEdited(int band, int value)
     m_curves.at(m_currentInput)->bandFreq[band] = hz;
     RefreshCurve(band);
     input* rec = record(m_currentInput);
-    if (rec == nullptr || bounded(BandField::Frequency, rec->EQ[band].freq) == hz)
+    if (rec == nullptr || RecordRanges::shown(*rec).EQ[band].freq == hz)
         return;
     rec->EQ[band].freq = uint16_t(hz);
     writePiece(m_currentInput, band);
@@ -360,7 +388,7 @@ void InputEq_Dialog::onQEdited(int band, int value)
     m_curves.at(m_currentInput)->bandQ[band] = code;
     RefreshCurve(band);
     input* rec = record(m_currentInput);
-    if (rec == nullptr || bounded(BandField::Q, rec->EQ[band].bw) == code)
+    if (rec == nullptr || RecordRanges::shown(*rec).EQ[band].bw == code)
         return;
     rec->EQ[band].bw = uint16_t(code);
     writePiece(m_currentInput, band);
@@ -379,7 +407,7 @@ void InputEq_Dialog::onGainEdited(int band, int value)
     if (box->value() != kFlatGain)
         m_backupGain[band] = level;
     input* rec = record(m_currentInput);
-    if (rec == nullptr || bounded(BandField::Gain, rec->EQ[band].level) == level)
+    if (rec == nullptr || RecordRanges::shown(*rec).EQ[band].level == level)
         return;
     rec->EQ[band].level = uint16_t(level);
     writePiece(m_currentInput, band);

@@ -117,6 +117,8 @@ private:
     void InitializeEqControl();
     void InitializeEqControlGroup();
 
+    void showStored(QPushButton* polarity, int stored, int shown);
+    void showStored(QComboBox* sensitivity, int stored, int shown);
     void onInputButtonToggled(int inputIndex, bool checked);
     void onSensitivityChanged(int inputIndex, int value);
     void onPolarityToggled(int inputIndex, bool checked);

@@ -33,10 +33,12 @@ QList<CustomToolButton*> SoundEffectGroups::takeButtons(QWidget* box)
     return m_groupButtons;
 }
 
+// A slot of zeros was never named; one of 0xFF bytes is erased flash.
 bool SoundEffectGroups::isNamed(int group) const
 {
     const uint8_t* slot = m_model->m_systemData.UserGropName[group - 1];
-    return std::any_of(slot, slot + RecordLayout::GroupNameSize, [](uint8_t b) { return b != 0; });
+    return std::any_of(slot, slot + RecordLayout::GroupNameSize,
+                       [](uint8_t b) { return b != 0x00 && b != 0xFF; });
 }
 
 QString SoundEffectGroups::groupName(int group) const

@@ -2,6 +2,7 @@
 
 #include "DialogSizing.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "StyleSheetCache.h"
 #include "TypedEntry.h"
 #include "amp_dialog.h"
@@ -18,11 +19,6 @@ const char* const kNoiseLevels[] = {
     QT_TRANSLATE_NOOP("advanced_dialog", "等级7"), QT_TRANSLATE_NOOP("advanced_dialog", "等级8"),
     QT_TRANSLATE_NOOP("advanced_dialog", "等级9")};
 constexpr int kMaxShutdownDelay = 30;
-
-void setIndexWithin(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index < box->count() ? index : -1);
-}
 } // namespace
 
 advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model, QWidget* parent)
@@ -71,18 +67,20 @@ advanced_dialog::~advanced_dialog()
     delete ui;
 }
 
+// The controls show the record as the window does: a value beyond a control's range at its
+// nearest bound.
 void advanced_dialog::FillAndConnect()
 {
-    const System& system = m_model->m_systemData;
-    qDebug() << "辅助音源>>>" << system.Autosource;
+    const System system = RecordRanges::shown(m_model->m_systemData);
+    qDebug() << "辅助音源>>>" << m_model->m_systemData.Autosource;
     if (ui->comboBox->currentIndex() != system.Autosource)
-        setIndexWithin(ui->comboBox, system.Autosource);
+        ui->comboBox->setCurrentIndex(system.Autosource);
     if (ui->spinBox->value() != system.attenuation)
         ui->spinBox->setValue(system.attenuation);
     if (ui->spinBox_3->value() != system.Shutdowndelay)
         ui->spinBox_3->setValue(system.Shutdowndelay);
     if (ui->comboBox_2->currentIndex() != system.Noise)
-        setIndexWithin(ui->comboBox_2, system.Noise);
+        ui->comboBox_2->setCurrentIndex(system.Noise);
     if (ui->pushButton_3->isChecked() != (system.IsAutoBT != 0))
         ui->pushButton_3->setChecked(system.IsAutoBT != 0);
 
@@ -102,7 +100,7 @@ void advanced_dialog::FillAndConnect()
 
 void advanced_dialog::slot_comboBoxCurrentIndexChanged(int index)
 {
-    if (index < 0 || index == m_model->m_systemData.Autosource)
+    if (index < 0 || index == shownSystem().Autosource)
         return;
     m_model->m_systemData.Autosource = uint8_t(index);
     qDebug() << "辅助音源开大<<<" << index;
@@ -111,7 +109,7 @@ void advanced_dialog::slot_comboBoxCurrentIndexChanged(int index)
 
 void advanced_dialog::onMainAttenuationChanged(int value)
 {
-    if (value == m_model->m_systemData.attenuation)
+    if (value == shownSystem().attenuation)
         return;
     m_model->m_systemData.attenuation = uint8_t(value);
     m_model->WriteSystemData5();
@@ -119,7 +117,7 @@ void advanced_dialog::onMainAttenuationChanged(int value)
 
 void advanced_dialog::onNoiseGateChanged(int index)
 {
-    if (index < 0 || index == m_model->m_systemData.Noise)
+    if (index < 0 || index == shownSystem().Noise)
         return;
     m_model->m_systemData.Noise = uint8_t(index);
     m_model->WriteSystemData4();
@@ -127,7 +125,7 @@ void advanced_dialog::onNoiseGateChanged(int index)
 
 void advanced_dialog::onAutoBluetoothToggled(bool checked)
 {
-    if (int(checked) == m_model->m_systemData.IsAutoBT)
+    if (int(checked) == shownSystem().IsAutoBT)
         return;
     m_model->m_systemData.IsAutoBT = checked ? 1 : 0;
     m_model->WriteSystemData1();
@@ -135,10 +133,16 @@ void advanced_dialog::onAutoBluetoothToggled(bool checked)
 
 void advanced_dialog::onShutdownDelayChanged(int value)
 {
-    if (value == m_model->m_systemData.Shutdowndelay)
+    if (value == shownSystem().Shutdowndelay)
         return;
     m_model->m_systemData.Shutdowndelay = uint8_t(value);
     m_model->WriteSystemData4();
+}
+
+// The handlers compare with the record as the window shows it.
+System advanced_dialog::shownSystem() const
+{
+    return RecordRanges::shown(m_model->m_systemData);
 }
 
 void advanced_dialog::onAmpButtonClicked()

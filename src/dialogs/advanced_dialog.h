@@ -6,6 +6,7 @@
 
 class MessageModel;
 class amp_dialog;
+struct System;
 
 namespace Ui {
 class advanced_dialog;
@@ -30,6 +31,7 @@ public slots:
 
 private:
     void FillAndConnect();
+    System shownSystem() const;
     void onMainAttenuationChanged(int value);
     void onNoiseGateChanged(int index);
     void onAutoBluetoothToggled(bool checked);

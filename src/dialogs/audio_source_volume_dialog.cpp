@@ -1,6 +1,7 @@
 #include "audio_source_volume_dialog.h"
 
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "StyleSheetCache.h"
 #include "TypedEntry.h"
 #include "ui_audio_source_volume_dialog.h"
@@ -8,9 +9,9 @@
 namespace {
 constexpr int Columns = 6;
 
-uint8_t* volumeField(MessageModel* model, int column)
+uint8_t* volumeField(System& system, int column)
 {
-    return &model->m_systemData.HighVOL + column;
+    return &system.HighVOL + column;
 }
 } // namespace
 
@@ -28,11 +29,12 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont& font, MessageModel
                  ui->verticalSlider_4, ui->verticalSlider_5, ui->verticalSlider_6};
     // Filled before anything is connected: a field above 100 shows 100 and writes nothing.
     // A typed volume is written once, when the entry is done; the sliders stay live.
+    System shown = RecordRanges::shown(m_model->m_systemData);
     for (int k = 0; k < Columns; ++k) {
         new TypedEntry(m_spinBoxes[k]);
         m_spinBoxes[k]->setFont(m_font);
-        m_spinBoxes[k]->setValue(*volumeField(m_model, k));
-        m_sliders[k]->setValue(*volumeField(m_model, k));
+        m_spinBoxes[k]->setValue(*volumeField(shown, k));
+        m_sliders[k]->setValue(*volumeField(shown, k));
     }
     for (int k = 0; k < Columns; ++k) {
         connect(m_sliders[k], &QSlider::valueChanged, this,
@@ -52,10 +54,10 @@ void audio_source_volume_dialog::onSourceVolumeChanged(int column, int value)
 {
     if (column < 0 || column >= Columns)
         return;
-    uint8_t* field = volumeField(m_model, column);
-    if (*field == value)
+    System shown = RecordRanges::shown(m_model->m_systemData);
+    if (*volumeField(shown, column) == value)
         return;
-    *field = uint8_t(value);
+    *volumeField(m_model->m_systemData, column) = uint8_t(value);
     m_spinBoxes[column]->setValue(value);
     m_model->WriteSystemData3();
 }

@@ -2,6 +2,7 @@
 
 #include "DialogSizing.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "StyleSheetCache.h"
 #include "ui_default_audio_source_dialog.h"
 
@@ -18,8 +19,8 @@ default_audio_source_dialog::default_audio_source_dialog(QFont& font, MessageMod
         QT_TR_NOOP("播放器"), QT_TR_NOOP("OTG"),    QT_TR_NOOP("关闭")};
     for (const char* item : items)
         ui->comboBox->addIndexedItem(tr(item));
-    ui->comboBox->setCurrentOriginalIndex(0);
-    ui->comboBox->setCurrentOriginalIndex(m_model->m_systemData.Bootsource);
+    // A source beyond the list shows the first item.
+    ui->comboBox->setCurrentOriginalIndex(RecordRanges::shown(m_model->m_systemData).Bootsource);
     FixSizeToContents(this);
     connect(ui->comboBox, &CustomComboBox::currentIndexChanged, this,
             &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
@@ -33,7 +34,7 @@ default_audio_source_dialog::~default_audio_source_dialog()
 
 void default_audio_source_dialog::onComboBoxCurrentIndexChanged(int index)
 {
-    if (index < 0 || index == m_model->m_systemData.Bootsource)
+    if (index < 0 || index == RecordRanges::shown(m_model->m_systemData).Bootsource)
         return;
     m_model->m_systemData.Bootsource = uint8_t(index);
     m_model->WriteSystemData5();

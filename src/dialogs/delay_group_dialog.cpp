@@ -3,6 +3,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "ObjectNameNumber.h"
+#include "RecordRanges.h"
 #include "StyleSheetCache.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "delay_DoubleSpinBox_control.h"
@@ -307,7 +308,7 @@ void delay_group_dialog::SetUpDelayRow(QSlider* slider, int number)
             widget->setEnabled(false);
         return;
     }
-    slider->setValue(qMin(int(rec->delay), kMaxDelay));
+    slider->setValue(RecordRanges::shown(*rec).delay);
 }
 
 void delay_group_dialog::SetUpLevelRow(QSlider* slider, int number)
@@ -435,14 +436,14 @@ void delay_group_dialog::passDelay(int channel, double value)
     }
     output* rec = m_model->m_outputs.value(uint8_t(channel));
     const auto samples = uint16_t(int(value));
-    if (rec == nullptr || rec->delay == samples)
+    if (rec == nullptr || RecordRanges::shown(*rec).delay == samples)
         return;
     rec->delay = samples;
     m_model->WriteOutputData2(uint8_t(channel), false);
 }
 
 // Every other member of the channel's group moves by the same difference, from its stored
-// delay; members without a type stay.
+// delay as shown; members without a type stay.
 void delay_group_dialog::onDelayChanged(delay_DoubleSpinBox_control* box, double value)
 {
     const int channel = box->property("index").toString().toInt() - 1;
@@ -464,7 +465,7 @@ void delay_group_dialog::onDelayChanged(delay_DoubleSpinBox_control* box, double
         const output* rec = m_model->m_outputs.value(uint8_t(member));
         if (rec == nullptr || member >= m_delayMsBoxes.size())
             continue;
-        const float moved = GroupMemberDelay(rec->delay, old, value);
+        const float moved = GroupMemberDelay(RecordRanges::shown(*rec).delay, old, value);
         qDebug() << "当前通道<<" << channel << "<<旧的的值的值为>>>>>" << old << "<<<现在的value<<<"
                  << value << "<<差值<<" << float(old - value);
         qDebug() << "延时通道<<" << member << "<<旧的值为>>>>>"

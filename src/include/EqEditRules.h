@@ -57,7 +57,8 @@ using CurveDrag::BandLabelY;
 double CornerLabelX(int cornerFreq);
 QString CornerLabelText(int cornerFreq);
 
-// The curve's bands and crossover from an output record, gains in dB; no recomputation.
+// The curve's bands and crossover from an output record as the window shows it, gains in
+// dB; no recomputation.
 void LoadCurve(CurveEq& curve, const output& record);
 
 } // namespace EqEditRules

@@ -42,6 +42,9 @@ class QWindow;
 
 class MessageModel;
 class CustomProgressDialog;
+namespace RecordRanges {
+struct Report;
+}
 class CurveEq;
 class ChTypeButton;
 class CustomComboBox;
@@ -463,9 +466,13 @@ public:
     // Lists the latest of them; created by the first.
     QMessageBox* m_linkNotice = nullptr;
 
+    // Values a read-out or a recall brought that the window shows at their nearest bounds.
+    QMessageBox* m_storedValuesNotice = nullptr;
+
 private:
     void ConnectLinkNotices();
     void ShowFrameNotAccepted(const FrameHeader& frame, int reason);
+    void ShowStoredValuesOutOfRange(const RecordRanges::Report& report);
     QStringList m_linkNoticeLines;
     // Reads the window repeats by itself told in this connection, by subject.
     QSet<QString> m_toldRepeatedReads;

@@ -63,6 +63,21 @@ inline std::unique_ptr<MessageModel> connectedModel()
     return model;
 }
 
+// The write requests among frames, in order.
+template <typename It> QList<Write> writesIn(It begin, It end)
+{
+    QList<Write> writes;
+    for (auto it = begin; it != end; ++it) {
+        if (byteAt(*it, Frame::TypeOffset) != WriteRequest)
+            continue;
+        const int size =
+            byteAt(*it, Frame::LengthOffset) | (byteAt(*it, Frame::LengthOffset + 1) << 8);
+        writes.append({byteAt(*it, Frame::DataTypeOffset), byteAt(*it, Frame::ChannelOffset),
+                       byteAt(*it, Frame::PieceOffset), it->mid(Frame::HeaderSize, size)});
+    }
+    return writes;
+}
+
 // Every write the device received for what the action queued: a read queued after it marks
 // the end, since the queue goes out in order.
 inline QList<Write> writesOf(MessageModel& model, const std::function<void()>& action)
@@ -72,26 +87,15 @@ inline QList<Write> writesOf(MessageModel& model, const std::function<void()>& a
     model.ReadSystemData(SystemData5Block, nullptr, 0);
     QElapsedTimer timer;
     timer.start();
-    QList<Write> writes;
     while (timer.elapsed() < 10000) {
         const QList<QByteArray> frames = device().receivedFrames();
         const auto marker = std::find_if(frames.begin(), frames.end(), isMarker);
-        if (marker != frames.end()) {
-            for (auto it = frames.begin(); it != marker; ++it) {
-                if (byteAt(*it, Frame::TypeOffset) != WriteRequest)
-                    continue;
-                const int size =
-                    byteAt(*it, Frame::LengthOffset) | (byteAt(*it, Frame::LengthOffset + 1) << 8);
-                writes.append({byteAt(*it, Frame::DataTypeOffset),
-                               byteAt(*it, Frame::ChannelOffset), byteAt(*it, Frame::PieceOffset),
-                               it->mid(Frame::HeaderSize, size)});
-            }
-            return writes;
-        }
+        if (marker != frames.end())
+            return writesIn(frames.begin(), marker);
         QTest::qWait(2);
     }
     qWarning("the marker frame never arrived");
-    return writes;
+    return {};
 }
 
 // The (channel, piece) of each write, in order.

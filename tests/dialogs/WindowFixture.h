@@ -23,20 +23,27 @@ inline void useTemporarySettings()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
 }
 
-// A main window connected to the emulated processor as the test left it, with its read-out
-// answered and the last channel's type received; nullptr when that does not happen.
+// Connects the window to the emulated processor as the test left it; true once its read-out
+// is answered and the last channel's type received.
+inline bool connectWindow(m_widget* w)
+{
+    w->ui->LinkButton->click();
+    return QTest::qWaitFor([w] { return w->ui->LinkButton->text() == QStringLiteral("已连接"); },
+                           10000) &&
+           QTest::qWaitFor([w] { return w->m_model->m_queue.isEmpty(); }, 10000) &&
+           QTest::qWaitFor(
+               [w] {
+                   return w->m_channelTypes.value(11) == w->m_model->m_systemData.outSpktype[11];
+               },
+               10000);
+}
+
+// A main window connected to the emulated processor as the test left it; nullptr when the
+// connection does not come about.
 inline std::unique_ptr<m_widget> connectedWindow()
 {
     auto w = std::make_unique<m_widget>(1);
-    w->ui->LinkButton->click();
-    const bool ready =
-        QTest::qWaitFor([&w] { return w->ui->LinkButton->text() == QStringLiteral("已连接"); },
-                        10000) &&
-        QTest::qWaitFor([&w] { return w->m_model->m_queue.isEmpty(); }, 10000) &&
-        QTest::qWaitFor(
-            [&w] { return w->m_channelTypes.value(11) == w->m_model->m_systemData.outSpktype[11]; },
-            10000);
-    return ready ? std::move(w) : nullptr;
+    return connectWindow(w.get()) ? std::move(w) : nullptr;
 }
 
 } // namespace dialogtest

@@ -132,6 +132,7 @@ void tst_InputEqDialog::openingFrames_data()
     QTest::newRow("input 4 inverted") << 3 << 1 << 0 << 1;
     QTest::newRow("input 9 inverted, 10V") << 8 << 1 << 2 << 2;
     QTest::newRow("input 2 sensitivity 7") << 1 << 0 << 7 << 0;
+    QTest::newRow("input 6 polarity 2") << 5 << 2 << 0 << 0;
 }
 
 void tst_InputEqDialog::openingFrames()
@@ -156,8 +157,9 @@ void tst_InputEqDialog::openingFrames()
     QCOMPARE(int(rec->valume), sensitivity);
     QCOMPARE(m_dialog->m_polarityButtons.at(inputIndex)->text(),
              polar ? QStringLiteral("反相") : QStringLiteral("正相"));
-    QCOMPARE(m_dialog->m_sensitivityBoxes.at(inputIndex)->currentIndex(),
-             sensitivity <= 5 ? sensitivity : -1);
+    QCOMPARE(m_dialog->m_sensitivityBoxes.at(inputIndex)->currentIndex(), qMin(sensitivity, 5));
+    QCOMPARE(m_dialog->m_polarityButtons.at(inputIndex)->isChecked(), polar != 0);
+    QCOMPARE(int(rec->polar), polar);
 }
 
 void tst_InputEqDialog::openingShowsFirstInput()

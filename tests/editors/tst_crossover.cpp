@@ -121,13 +121,13 @@ const QList<editors::FrameCase>& crossoverCases()
          [](emu::EmulatedProcessor& d) { setDeviceCrossover(d, 1, 500, 800); },
          [](EditorWindow& w) { w.select(1); },
          {}},
-        {"a zero high-pass shown is written back bounded, partner alone",
+        {"a zero high-pass shows bounded and is not written, partner alone",
          [](emu::EmulatedProcessor& d) { setDeviceCrossover(d, 1, 0, 800); },
          [](EditorWindow& w) {
              link(w);
              w.select(1);
          },
-         {crossover(1, 20, 800)}},
+         {}},
     };
     return cases;
 }
@@ -204,20 +204,22 @@ void tst_crossover::otherChannelsCurveFollowsDefaults()
     QCOMPARE((data->end() - 1)->value, curve->totalCurve.back());
 }
 
-// A record byte without an item: no current item, no curve change, no write.
+// A record byte beyond the items shows the nearest one, in the box and the curve, and
+// writes nothing; the record keeps it.
 void tst_crossover::settingOutsideTheItems()
 {
     EditorWindow w;
-    output shown = *w.record(0);
-    shown.hLevel = 9;
-    shown.lFilter = 3;
-    const int slopeBefore = w->m_curves.at(0)->hpfSlope;
-    const QStringList writes = w.writesOf([&] { w->ShowCrossover(&shown); });
+    output* record = w.record(0);
+    record->hLevel = 9;
+    record->lFilter = 3;
+    const QStringList writes = w.writesOf([&] { w->ShowCrossover(record); });
     QCOMPARE(writes, QStringList());
-    QCOMPARE(w->ui->HPF_Oct_comboBox->currentIndex(), -1);
-    QCOMPARE(w->ui->LPF_Type_comboBox->currentIndex(), -1);
-    QCOMPARE(w->m_curves.at(0)->hpfSlope, slopeBefore);
-    QCOMPARE(int(w.record(0)->hLevel), 3);
+    QCOMPARE(w->ui->HPF_Oct_comboBox->currentIndex(), 8);
+    QCOMPARE(w->ui->LPF_Type_comboBox->currentIndex(), 2);
+    QCOMPARE(w->m_curves.at(0)->hpfSlope, 8);
+    QCOMPARE(w->m_curves.at(0)->lpfType, 2);
+    QCOMPARE(int(w.record(0)->hLevel), 9);
+    QCOMPARE(int(w.record(0)->lFilter), 3);
 }
 
 QTEST_MAIN(tst_crossover)

@@ -258,7 +258,7 @@ void tst_eqgrid::typedEqualValueStillPicksTheBand()
     QCOMPARE(w->m_bandLabel->text(), QStringLiteral("F:100Hz Q:7.613 G:0.0dB"));
 }
 
-// Out-of-range fields are shown bounded and may be written back for their own channel only.
+// Out-of-range fields are shown bounded and written back for no channel.
 void tst_eqgrid::badBandsFromDevice()
 {
     EditorWindow w([](emu::EmulatedProcessor& d) {
@@ -285,8 +285,9 @@ void tst_eqgrid::badBandsFromDevice()
              ++it)
             QVERIFY(std::isfinite(it->value));
     }
-    QCOMPARE(w->ui->HPF_Oct_comboBox->currentIndex(), -1);
-    QCOMPARE(w->ui->HPF_Type_comboBox->currentIndex(), -1);
+    QVERIFY(writes.isEmpty());
+    QCOMPARE(w->ui->HPF_Oct_comboBox->currentIndex(), 8);
+    QCOMPARE(w->ui->HPF_Type_comboBox->currentIndex(), 2);
     for (int b = 0; b < 6; ++b) {
         w->RefreshCurve(b);
         QVERIFY(!w->m_bandLabel->text().contains(QLatin1String("nan")));

@@ -92,11 +92,13 @@ void tst_Advanced::openingSendsNothing_data()
     QTest::addColumn<int>("autosource");
     QTest::addColumn<int>("attenuation");
     QTest::addColumn<int>("noise");
+    QTest::addColumn<int>("autosourceShown");
     QTest::addColumn<int>("noiseShown");
     QTest::addColumn<int>("attenuationShown");
-    QTest::newRow("zeros") << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("set values") << 1 << 40 << 5 << 5 << 40;
-    QTest::newRow("noise 12, attenuation 150") << 0 << 150 << 12 << -1 << 100;
+    QTest::newRow("zeros") << 0 << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("set values") << 1 << 40 << 5 << 1 << 5 << 40;
+    // Beyond the controls: each shows its last item or its maximum.
+    QTest::newRow("auxiliary 5, noise 12, attenuation 150") << 5 << 150 << 12 << 1 << 9 << 100;
 }
 
 void tst_Advanced::openingSendsNothing()
@@ -104,6 +106,7 @@ void tst_Advanced::openingSendsNothing()
     QFETCH(int, autosource);
     QFETCH(int, attenuation);
     QFETCH(int, noise);
+    QFETCH(int, autosourceShown);
     QFETCH(int, noiseShown);
     QFETCH(int, attenuationShown);
     System& system = m_model->m_systemData;
@@ -114,7 +117,7 @@ void tst_Advanced::openingSendsNothing()
     system.Shutdowndelay = 7;
     advanced_dialog* dialog = open();
     QVERIFY(steps::waitForRequests(0, 300));
-    QCOMPARE(dialog->ui->comboBox->currentIndex(), autosource);
+    QCOMPARE(dialog->ui->comboBox->currentIndex(), autosourceShown);
     QCOMPARE(dialog->ui->comboBox_2->currentIndex(), noiseShown);
     QCOMPARE(dialog->ui->spinBox->value(), attenuationShown);
     QVERIFY(dialog->ui->pushButton_3->isChecked());
@@ -124,6 +127,7 @@ void tst_Advanced::openingSendsNothing()
     // The record keeps what the device said.
     QCOMPARE(int(system.attenuation), attenuation);
     QCOMPARE(int(system.Noise), noise);
+    QCOMPARE(int(system.Autosource), autosource);
 }
 
 void tst_Advanced::controlWritesItsBlock_data()

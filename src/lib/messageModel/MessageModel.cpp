@@ -94,6 +94,7 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
     connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this, [this] {
         emit sig_MissionCompleted();
         failDrainedBatches();
+        reportStoredValues();
     });
     // A frame queued while the idle turn's request was on its way ended that idle turn: the
     // next idle turn asks anew.
@@ -201,6 +202,10 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
         return false;
     if (!m_sendingThread || !linkOpen())
         return false;
+    QByteArray shown;
+    if (frameType == WriteRequest && userId == LiveSettings &&
+        bringToShownRange(dataType, channelId, dataId, data, size, &shown))
+        data = reinterpret_cast<const uint8_t*>(shown.constData());
     m_queue.append(FrameBuilder::build(frameType, userId, dataType, channelId, dataId, data, size),
                    m_openBatch, m_openBatch != 0 && m_divertBatch);
     ++m_enqueuedCount;
@@ -211,6 +216,66 @@ bool MessageModel::sendMessage(FrameType frameType, UserId userId, DataType data
     if (!(dataType == SystemData && channelId == LightDataBlock))
         m_sendingThread->frameQueued();
     return true;
+}
+
+// A write of the live settings carries every field of a record as the window shows it,
+// within its shown range; the live record then holds what was written. The lock number and
+// the group names are carried as they are.
+bool MessageModel::bringToShownRange(DataType dataType, ChannelId channelId, DataID dataId,
+                                     const uint8_t* data, uint16_t size, QByteArray* shown)
+{
+    uint8_t* record = nullptr;
+    size_t recordSize = 0;
+    int offset = dataId == WholeRecord ? 0 : RecordLayout::BlockSize * int(dataId);
+    if (data == nullptr || !liveRecord(dataType, channelId, &record, &recordSize, &offset))
+        return false;
+    *shown = QByteArray(reinterpret_cast<const char*>(data), size);
+    auto* bytes = reinterpret_cast<uint8_t*>(shown->data());
+    if (!RecordRanges::bringToBounds(dataType, bytes, offset, size))
+        return false;
+    qWarning() << "超出范围的值按界限写入: 类型" << dataType << "通道" << channelId << "块"
+               << dataId;
+    if (record != nullptr && size_t(offset) + size <= recordSize)
+        std::memcpy(record + offset, bytes, size);
+    return true;
+}
+
+// The live record a write of that type and channel or system block goes into, and its size;
+// a system block's offset in it replaces the piece's. False for the other system ids, which
+// name commands.
+bool MessageModel::liveRecord(DataType dataType, ChannelId channelId, uint8_t** record,
+                              size_t* size, int* offset)
+{
+    switch (dataType) {
+    case OutputData:
+        *record = reinterpret_cast<uint8_t*>(m_outputs.value(channelId));
+        *size = sizeof(output);
+        break;
+    case InputData:
+        *record = reinterpret_cast<uint8_t*>(m_inputs.value(channelId));
+        *size = sizeof(input);
+        break;
+    case SystemData:
+        *offset = RecordLayout::systemBlockOffset(channelId);
+        *record = bytesOf(m_systemData);
+        *size = sizeof(System);
+        return *offset >= 0;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// A drain told late, after frames were queued again (the read-out behind the identification),
+// waits for the next: the values of one read-out are told together.
+void MessageModel::reportStoredValues()
+{
+    if (m_storedOutOfRange.count == 0 || !m_queue.isEmpty())
+        return;
+    const RecordRanges::Report report = m_storedOutOfRange;
+    m_storedOutOfRange = {};
+    qWarning() << "设备中有超出范围的值:" << report.count << report.path << report.value;
+    emit sig_StoredValuesOutOfRange(report);
 }
 
 // The link's events are stamped in the thread that raises them with the opening they belong
@@ -486,19 +551,24 @@ void MessageModel::FactoryReset()
                 zeros, sizeof zeros);
 }
 
+// The group stores the live settings as the window shows them.
 void MessageModel::WriteUserGroupData(UserId g, bool withInputs)
 {
     for (int ch = 0; ch < RecordLayout::ChannelCount; ++ch) {
-        if (const output* rec = m_outputs.value(uint8_t(ch)))
+        if (const output* rec = m_outputs.value(uint8_t(ch))) {
+            const output shown = RecordRanges::shown(*rec);
             sendMessage(WriteRequest, g, OutputData, ChannelId(ch), DataID(0),
-                        reinterpret_cast<const uint8_t*>(rec), sizeof(output));
+                        reinterpret_cast<const uint8_t*>(&shown), sizeof(output));
+        }
     }
     if (!withInputs)
         return;
     for (int ch = 0; ch < GroupInputChannels; ++ch) {
-        if (const input* rec = m_inputs.value(uint8_t(ch)))
+        if (const input* rec = m_inputs.value(uint8_t(ch))) {
+            const input shown = RecordRanges::shown(*rec);
             sendMessage(WriteRequest, g, InputData, ChannelId(ch), DataID(0),
-                        reinterpret_cast<const uint8_t*>(rec), sizeof(input));
+                        reinterpret_cast<const uint8_t*>(&shown), sizeof(input));
+        }
     }
 }
 

@@ -32,6 +32,7 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* 
     if (!rec)
         rec = new output();
     std::memcpy(rec, data, sizeof(output));
+    RecordRanges::check(*rec, channelId, &m_storedOutOfRange);
     emit sig_OutputData1ValueChange(channelId, rec, true);
 }
 
@@ -49,6 +50,7 @@ void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t* data, u
     if (!rec)
         rec = new input();
     std::memcpy(rec, data, sizeof(input));
+    RecordRanges::check(*rec, channelId, &m_storedOutOfRange);
     emit sig_InPutDataValueChange(channelId, rec, true);
 }
 
@@ -103,8 +105,9 @@ void MessageModel::storeSystemBlock(ChannelId block, const uint8_t* data, uint16
         qWarning() << "系统数据过短, 忽略: 块" << int(block) << "长度" << size;
         return;
     }
-    std::memcpy(bytesOf(m_systemData) + RecordLayout::systemBlockOffset(block), data,
-                size_t(blockSize));
+    const int offset = RecordLayout::systemBlockOffset(block);
+    std::memcpy(bytesOf(m_systemData) + offset, data, size_t(blockSize));
+    RecordRanges::check(m_systemData, offset, blockSize, &m_storedOutOfRange);
     switch (block) {
     case SystemData1Block:
         emit sig_SystemData1ValueChange(&m_systemData);

@@ -1,5 +1,7 @@
 #include "PresetJson.h"
 
+#include "RecordRanges.h"
+
 #include <QPair>
 #include <QVector>
 #include <algorithm>
@@ -8,142 +10,16 @@
 const QString g_outputReservedKey = QStringLiteral("reserved");
 
 namespace {
-// One scalar field: its key, where it lies in the record, its width and its range.
-struct Field
-{
-    QString key;
-    size_t offset;
-    int bytes;
-    qint64 min;
-    qint64 max;
-};
+using RecordRanges::bandFields;
+using RecordRanges::Field;
+using RecordRanges::inputFields;
+using RecordRanges::load;
+using RecordRanges::outputFields;
+using RecordRanges::store;
+using RecordRanges::systemFields;
 
 constexpr qint64 Byte = 0xFF;
-constexpr qint64 Word = 0xFFFF;
-constexpr qint64 MinFrequency = 20;
-constexpr qint64 MaxFrequency = 20000;
-constexpr qint64 MinQCode = 4;
-constexpr qint64 MaxQCode = 295;
-constexpr qint64 MaxSlope = 8;
-constexpr qint64 MaxFilterType = 2;
-constexpr qint64 MaxLevel = 100;
 constexpr int NameBytes = 8;
-
-Field field(const QString& key, size_t offset, int bytes, qint64 min = 0, qint64 max = -1)
-{
-    return {key, offset, bytes, min, max < 0 ? (bytes == 1 ? Byte : Word) : max};
-}
-
-// Key and field as numbered rows: "IN1Vol" .. "IN24Vol", "out1Spktype" .. "out12Spktype".
-void numbered(QVector<Field>* fields, const char* prefix, const char* suffix, size_t offset,
-              int count, qint64 max)
-{
-    for (int i = 0; i < count; ++i)
-        fields->append(field(QString::fromLatin1(prefix) + QString::number(i + 1) +
-                                 QString::fromLatin1(suffix),
-                             offset + size_t(i), 1, 0, max));
-}
-
-const QVector<Field>& bandFields()
-{
-    static const QVector<Field> fields = {
-        field("freq", offsetof(EqBand, freq), 2, MinFrequency, MaxFrequency),
-        field("level", offsetof(EqBand, level), 2, 400, 800),
-        field("bw", offsetof(EqBand, bw), 2, MinQCode, MaxQCode),
-        field("shfDb", offsetof(EqBand, shfDb), 1),
-        field("type", offsetof(EqBand, type), 1),
-    };
-    return fields;
-}
-
-const QVector<Field>& outputFields()
-{
-    static const QVector<Field> fields = [] {
-        QVector<Field> f = {
-            field("mute", offsetof(output, mute), 1),
-            field("polar", offsetof(output, polar), 1),
-            field("gain", offsetof(output, gain), 2, 0, 600),
-            field("delay", offsetof(output, delay), 2, 0, 960),
-            field("polarS", offsetof(output, polarS), 2),
-            field("hFreq", offsetof(output, hFreq), 2, MinFrequency, MaxFrequency),
-            field("hFilter", offsetof(output, hFilter), 1, 0, MaxFilterType),
-            field("hLevel", offsetof(output, hLevel), 1, 0, MaxSlope),
-            field("lFreq", offsetof(output, lFreq), 2, MinFrequency, MaxFrequency),
-            field("lFilter", offsetof(output, lFilter), 1, 0, MaxFilterType),
-            field("lLevel", offsetof(output, lLevel), 1, 0, MaxSlope),
-        };
-        numbered(&f, "IN", "Vol", offsetof(output, INVol), 24, MaxLevel);
-        f << field("AllPassType", offsetof(output, AllPassType), 1)
-          << field("AllPassQ", offsetof(output, AllPassQ), 2, MinQCode, MaxQCode)
-          << field("AllPassHz", offsetof(output, AllPassHz), 2, MinFrequency, MaxFrequency);
-        return f;
-    }();
-    return fields;
-}
-
-const QVector<Field>& inputFields()
-{
-    static const QVector<Field> fields = {
-        field("feedback", offsetof(input, feedback), 1),
-        field("polar", offsetof(input, polar), 1),
-        field("mode", offsetof(input, mode), 1),
-        field("mute", offsetof(input, mute), 1),
-        field("delay", offsetof(input, delay), 2, 0, 480),
-        field("valume", offsetof(input, valume), 2, 0, 5),
-        field("hFreq", offsetof(input, hFreq), 2, MinFrequency, MaxFrequency),
-        field("hFilter", offsetof(input, hFilter), 1, 0, MaxFilterType),
-        field("hLevel", offsetof(input, hLevel), 1, 0, MaxSlope),
-        field("lFreq", offsetof(input, lFreq), 2, MinFrequency, MaxFrequency),
-        field("lFilter", offsetof(input, lFilter), 1, 0, MaxFilterType),
-        field("lLevel", offsetof(input, lLevel), 1, 0, MaxSlope),
-    };
-    return fields;
-}
-
-const QVector<Field>& systemFields()
-{
-    static const QVector<Field> fields = [] {
-        QVector<Field> f = {
-            field("inputSource", offsetof(System, inputSource), 1),
-            field("RemoutTimer", offsetof(System, RemoutTimer), 1),
-            field("mainVol", offsetof(System, main_vol), 2, 0, 132),
-            field("IsAPEn", offsetof(System, IsAPEn), 1),
-            field("MainvolMuteFlg", offsetof(System, MainvolMuteFlg), 1),
-            field("IsAutoBT", offsetof(System, IsAutoBT), 1),
-            field("Ismixer", offsetof(System, Ismixer), 1),
-        };
-        numbered(&f, "out", "Spktype", offsetof(System, outSpktype), 12, 28);
-        f << field("DynamicEQHolder", offsetof(System, DynamicEQHolder), 2)
-          << field("DynamicEQQ", offsetof(System, DynamicEQQ), 2)
-          << field("DynamicEQHz", offsetof(System, DynamicEQHz), 2)
-          << field("DynamicEQdb", offsetof(System, DynamicEQdb), 2);
-        const char* volumes[] = {"HighVOL", "AUXVOL", "BTVOL", "CoaxialVOL", "PlayerVOL", "USBVOL"};
-        for (size_t i = 0; i < 6; ++i)
-            f << field(volumes[i], offsetof(System, HighVOL) + i, 1, 0, MaxLevel);
-        const char* bytes[] = {"Brightness", "Spectrum", "Playbackmode", "Shutdowndelay",
-                               "Waitmode",   "Noise",    "language",     "Reverse",
-                               "CEffect",    "SEffect",  "Autosource",   "attenuation",
-                               "Bootsource", "Sourbit"};
-        for (size_t i = 0; i < sizeof bytes / sizeof bytes[0]; ++i)
-            f << field(bytes[i], offsetof(System, Brightness) + i, 1);
-        return f;
-    }();
-    return fields;
-}
-
-qint64 load(const void* record, const Field& f)
-{
-    const auto* at = static_cast<const uint8_t*>(record) + f.offset;
-    return f.bytes == 1 ? qint64(at[0]) : qint64(at[0] | at[1] << 8);
-}
-
-void store(void* record, const Field& f, qint64 value)
-{
-    auto* at = static_cast<uint8_t*>(record) + f.offset;
-    at[0] = uint8_t(value & 0xFF);
-    if (f.bytes == 2)
-        at[1] = uint8_t(value >> 8 & 0xFF);
-}
 
 void writeFields(QJsonObject* object, const void* record, const QVector<Field>& fields)
 {

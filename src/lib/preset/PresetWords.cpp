@@ -193,14 +193,27 @@ QString PresetWords::refusal(const PresetFault& fault)
         .arg(place(fault.path()), problem(fault), fault.path());
 }
 
+// A message on values outside their ranges: %1 their count, %2..%6 the first one.
+QString PresetWords::withFirstOutside(const QString& text, int count, const QString& path,
+                                      double value, qint64 min, qint64 max)
+{
+    return text.arg(count).arg(place(path), number(value)).arg(min).arg(max).arg(path);
+}
+
 QString PresetWords::rangeQuestion(const PresetFault& fault)
 {
     const PresetFault::OutOfRange& first = fault.firstOutOfRange();
-    return tr("文件中有超出允许范围的值（共%1个）。\n第一个：%2为%3，允许范围为%4到%5。\n（%6）"
-              "\n\n是否把每个这样的值改为最近的界限后导入？选择“否”将不做任何更改。")
-        .arg(fault.outOfRangeCount())
-        .arg(place(first.path), number(first.value))
-        .arg(first.min)
-        .arg(first.max)
-        .arg(first.path);
+    return withFirstOutside(
+        tr("文件中有超出允许范围的值（共%1个）。\n第一个：%2为%3，允许范围为%4到%5。\n（%6）"
+           "\n\n是否把每个这样的值改为最近的界限后导入？选择“否”将不做任何更改。"),
+        fault.outOfRangeCount(), first.path, first.value, first.min, first.max);
+}
+
+QString PresetWords::storedValues(const RecordRanges::Report& report)
+{
+    return withFirstOutside(
+        tr("设备中有超出显示范围的值（共%1个）。\n第一个：%2为%3，显示范围为%4到%5。\n（%6）"
+           "\n\n窗口在显示范围内显示这些值（一般为最近的界限），但不会写入。更改设置时，与之一同"
+           "写入的值按显示的写入。"),
+        report.count, report.path, double(report.value), report.min, report.max);
 }

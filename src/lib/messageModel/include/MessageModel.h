@@ -6,6 +6,7 @@
 #include "FrameTypes.h"
 #include "LinkAnswers.h"
 #include "MessageQueue.h"
+#include "RecordRanges.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -140,6 +141,9 @@ signals:
     // FrameRefused, FrameUnanswered), and dropped: for a write the device may not hold what
     // the record holds.
     void sig_FrameNotAccepted(FrameHeader frame, int reason);
+    // Live records received since the queue last ran empty held values outside the ranges
+    // the window shows; raised once the queue runs empty again.
+    void sig_StoredValuesOutOfRange(const RecordRanges::Report& report);
 
 public slots:
     void slot_Usbconnect(QString dev_str);
@@ -175,6 +179,11 @@ private:
     void readGroup(UserId g, bool withInputs, DataID piece);
     void writeSystemBlock(ChannelId block, bool thin);
     void writeOutputPiece(uint8_t channel, int piece, bool thin, bool flag = false);
+    bool bringToShownRange(DataType dataType, ChannelId channelId, DataID dataId,
+                           const uint8_t* data, uint16_t size, QByteArray* shown);
+    bool liveRecord(DataType dataType, ChannelId channelId, uint8_t** record, size_t* size,
+                    int* offset);
+    void reportStoredValues();
     static bool acceptRecord(const char* kind, uint8_t channelId, const uint8_t* data,
                              uint16_t size, size_t recordSize);
     void storeSystemBlock(ChannelId block, const uint8_t* data, uint16_t size);
@@ -210,7 +219,8 @@ private:
     int m_openBatch = 0;
     int m_lastBatch = 0;
     bool m_divertBatch = false;
-    bool m_divertReply = false; // the reply being stored answers a diverted frame
+    bool m_divertReply = false;              // the reply being stored answers a diverted frame
+    RecordRanges::Report m_storedOutOfRange; // since the queue last ran empty
 
     LinkAnswers m_answers{LinkAnswers::DataAndAcknowledges};
     int m_closedLink = -1;  // the last link whose loss was handled; GUI thread

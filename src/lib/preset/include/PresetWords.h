@@ -2,6 +2,7 @@
 #define PRESETWORDS_H
 
 #include "PresetFault.h"
+#include "RecordRanges.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -21,6 +22,12 @@ public:
     static QString refusal(const PresetFault& fault);
     // The question asked of a complete file with values out of range.
     static QString rangeQuestion(const PresetFault& fault);
+    // The notice of values a device holds outside the ranges the window shows.
+    static QString storedValues(const RecordRanges::Report& report);
+
+private:
+    static QString withFirstOutside(const QString& text, int count, const QString& path,
+                                    double value, qint64 min, qint64 max);
 };
 
 #endif // PRESETWORDS_H
