@@ -46,8 +46,6 @@ public:
     // muted batch goes out between the main mute and its remembered state put back.
     void runBatch(const QString& what, bool divertReplies, bool muted,
                   const std::function<void()>& queue, const std::function<void(bool)>& done);
-    // Frames outside a batch, between the main mute and its state put back.
-    void queueMuted(const std::function<void()>& queue);
 
     // The model's records as a preset file carries them, and back: an all file's records
     // also set the system record and the inputs the model holds.
@@ -59,7 +57,8 @@ public:
     static void inform(const QString& text);
     // A modal question whose default and Escape answer is "否"; true for "是".
     static bool confirm(const QString& text);
-    static QString notConnected();
+    // True when the device may be changed now; else the user is told why.
+    bool mayChangeDevice() const;
 
     MessageModel* m_model;
     CustomProgressDialog* m_progressDialog;
