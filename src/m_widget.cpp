@@ -193,6 +193,7 @@ void m_widget::CreateModelAndDialogs()
 {
     InitializeLock();
     m_model = new MessageModel(QString::fromLatin1(kDeviceId), this);
+    FollowDeviceAccess();
     m_progressDialog = new CustomProgressDialog(tr("正在处理"), 0, 100, nullptr);
     InitializeMaskLayer();
 }
@@ -254,7 +255,7 @@ void m_widget::InitializeFileMenu()
             &m_widget::OpenSoundEffectCall);
     connect(m_fileMenu->addAction(tr("音效保存")), &QAction::triggered, this,
             &m_widget::OpenSoundEffectSave);
-    m_deviceActions << m_fileMenu->actions();
+    m_unlockedActions << m_fileMenu->actions();
 }
 
 void m_widget::InitializeSetupMenu()
@@ -287,20 +288,26 @@ void m_widget::InitializeLanguageMenu()
 
 void m_widget::ConnectSetupMenu()
 {
+    enum class Refused
+    {
+        Never,
+        WhileLocked,
+        WithoutDeviceAccess,
+    };
     struct Opener
     {
         const char* text;
         void (m_widget::*open)();
-        bool changesDevice;
+        Refused refused;
     };
     static const Opener openers[] = {
-        {"固件更新", &m_widget::OpenFirmwareUpdate, true},
-        {"高级", &m_widget::OpenAdvanced, true},
-        {"输入EQ", &m_widget::OpenInputEq, true},
-        {"开机默认音源", &m_widget::OpenBootSource, true},
-        {"音源音量", &m_widget::OpenSourceVolume, true},
-        {"自定义音源", &m_widget::OpenCustomSource, true},
-        {"关于", &m_widget::OpenAbout, false},
+        {"固件更新", &m_widget::OpenFirmwareUpdate, Refused::WhileLocked},
+        {"高级", &m_widget::OpenAdvanced, Refused::WithoutDeviceAccess},
+        {"输入EQ", &m_widget::OpenInputEq, Refused::WithoutDeviceAccess},
+        {"开机默认音源", &m_widget::OpenBootSource, Refused::WithoutDeviceAccess},
+        {"音源音量", &m_widget::OpenSourceVolume, Refused::WithoutDeviceAccess},
+        {"自定义音源", &m_widget::OpenCustomSource, Refused::WithoutDeviceAccess},
+        {"关于", &m_widget::OpenAbout, Refused::Never},
     };
     for (const Opener& opener : openers) {
         QAction* action = g_setupMenuIndex.value(QString::fromUtf8(opener.text));
@@ -309,7 +316,9 @@ void m_widget::ConnectSetupMenu()
             continue;
         }
         connect(action, &QAction::triggered, this, opener.open);
-        if (opener.changesDevice)
+        if (opener.refused == Refused::WhileLocked)
+            m_unlockedActions << action;
+        else if (opener.refused == Refused::WithoutDeviceAccess)
             m_deviceActions << action;
     }
     connect(ui->InEqButton, &QPushButton::pressed, this, &m_widget::OpenInputEq);

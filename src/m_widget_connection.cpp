@@ -1,12 +1,13 @@
 #include "m_widget.h"
 
+#include "DeviceAccess.h"
 #include "MaskLayer.h"
 #include "ui_m_widget.h"
 
 #include <qcustomplot.h>
 
-// While no device is connected the body takes no edit: what it showed would be replaced by the
-// device's values on the next connection. The plot says so in the middle.
+// While no device is connected nothing that changes it takes an edit: what it showed would be
+// replaced by the device's values on the next connection. The plot says so in the middle.
 
 void m_widget::InitializeOfflineNotice()
 {
@@ -33,21 +34,50 @@ void m_widget::SetConnected(bool connected)
     m_connected = connected;
     m_offlineNotice->setVisible(!connected);
     ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
-    UpdateBodyInput();
+    UpdateDeviceInput();
+}
+
+// Every connection counts as incomplete until the lock number it reports has been applied.
+void m_widget::FollowDeviceAccess()
+{
+    DeviceAccess* access = DeviceAccess::of(m_model);
+    access->followLock();
+    connect(access, &DeviceAccess::changed, this, &m_widget::UpdateDeviceInput);
 }
 
 bool m_widget::BodyTakesInput() const
 {
-    return m_connected && !m_locked;
+    return DeviceAccess::of(m_model)->mayChangeDevice();
 }
 
-// No widget of a body that takes no input takes the mouse, the keyboard or the focus.
-void m_widget::UpdateBodyInput()
+// No widget that takes no input takes the mouse, the keyboard or the focus; an edit left
+// unfinished in one is dropped.
+void m_widget::UpdateDeviceInput()
 {
     const bool enabled = BodyTakesInput();
     for (QWidget* child :
          ui->bodyWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child != m_maskLayer)
-            child->setEnabled(enabled);
+            DeviceAccess::setTakesInput(child, enabled);
     }
+    const QList<QWidget*> titleBarControls = {
+        ui->Main_Vol_SpinBox,   ui->Main_Vol_Slider, ui->MainMuteButton,
+        ui->Main_Sour_comboBox, ui->loudnessButton,  ui->InEqButton,
+        ui->linkchannelButton,  ui->ResetButton,     ui->MixerButton};
+    for (QWidget* control : titleBarControls)
+        DeviceAccess::setTakesInput(control, enabled);
+    // Locking and unlocking are written to the device as well.
+    ui->LockButton->setEnabled(DeviceAccess::of(m_model)->connected());
+    UpdateMenuEntries();
+}
+
+// While locked the menus offer nothing that changes the device: the language and the about
+// entry stay.
+void m_widget::UpdateMenuEntries()
+{
+    const bool enabled = BodyTakesInput();
+    for (QAction* action : qAsConst(m_deviceActions))
+        action->setEnabled(enabled);
+    for (QAction* action : qAsConst(m_unlockedActions))
+        action->setEnabled(!m_locked);
 }

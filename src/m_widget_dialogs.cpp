@@ -1,6 +1,7 @@
 #include "m_widget.h"
 
 #include "AllPassDialog.h"
+#include "DeviceAccess.h"
 #include "InputEq_Dialog.h"
 #include "delay_group_dialog.h"
 #include "remixing_dialog.h"
@@ -21,7 +22,7 @@ void m_widget::OpenMixer()
 {
     m_remixingDialog->setWindowTitle(tr("混音"));
     m_remixingDialog->UpdateData();
-    m_remixingDialog->exec();
+    ExecDeviceDialog(m_remixingDialog);
 }
 
 void m_widget::OpenChannelTypeReset()
@@ -31,7 +32,7 @@ void m_widget::OpenChannelTypeReset()
     connect(dialog, &reset_dialog::sig_channelTypeDefault, this,
             &m_widget::slot_channelTypeDefault);
     connect(dialog, &reset_dialog::sig_clearChannelType, this, &m_widget::slot_clearChannelType);
-    dialog->exec();
+    ExecDeviceDialog(dialog);
 }
 
 void m_widget::OpenInputEq()
@@ -39,7 +40,7 @@ void m_widget::OpenInputEq()
     auto* dialog = new InputEq_Dialog(m_model, &m_iconFont, this);
     dialog->setWindowTitle(tr("输入EQ"));
     dialog->UpdateData();
-    dialog->exec();
+    ExecDeviceDialog(dialog);
 }
 
 // The dialog edits through this window's controls and maps; it has no parent.
@@ -50,7 +51,7 @@ void m_widget::OpenDelayGroups()
                                m_linkedPairs, m_iconFont, m_delayGroups, m_model, nullptr);
     dialog->setWindowTitle(tr("延时组"));
     dialog->startConnect();
-    dialog->exec();
+    ExecDeviceDialog(dialog);
 }
 
 // The dialog reads the channel through this variable for its whole modal run.
@@ -60,5 +61,11 @@ void m_widget::OpenAllPass(int channel)
     auto* dialog = new AllPassDialog(m_largeFont, m_smallFont, m_model, &selected, this);
     dialog->setWindowTitle(QStringLiteral("CH%1").arg(channel + 1));
     dialog->UpdateData();
+    ExecDeviceDialog(dialog);
+}
+
+void m_widget::ExecDeviceDialog(QDialog* dialog)
+{
+    DeviceAccess::of(m_model)->guardRun(dialog);
     dialog->exec();
 }

@@ -363,7 +363,8 @@ void m_widget::onEqModeToggled(QAbstractButton* button, bool on)
     QPushButton* confirm = box.addButton(tr("确认"), QMessageBox::YesRole);
     box.addButton(tr("取消"), QMessageBox::NoRole);
     box.exec();
-    if (box.clickedButton() != confirm) {
+    // The link may have gone, or the window locked, while the question was open.
+    if (box.clickedButton() != confirm || !BodyTakesInput()) {
         if (m_eqModeButton != nullptr) {
             const QSignalBlocker blocker(m_eqModeButton);
             m_eqModeButton->setChecked(true);
@@ -422,7 +423,7 @@ void m_widget::onResetEqClicked()
     QPushButton* yes = box.addButton(tr("是"), QMessageBox::YesRole);
     box.addButton(tr("否"), QMessageBox::NoRole);
     box.exec();
-    if (box.clickedButton() != yes)
+    if (box.clickedButton() != yes || !BodyTakesInput())
         return;
     const int channel = g_currentChannel;
     ForEachPartnerRecord(channel, [this](int partner, output&) {

@@ -51,7 +51,7 @@ void m_widget::onLinkButtonPressed()
     if (m_linkDialog->m_result != -1) {
         m_linkDialog->m_result = -1;
     } else {
-        m_linkDialog->exec();
+        ExecDeviceDialog(m_linkDialog);
         m_linkedPairs = LinkedChannelPairs(m_channelTypes);
     }
     const int result = m_linkDialog->m_result;

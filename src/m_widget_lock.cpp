@@ -1,6 +1,7 @@
 #include "m_widget.h"
 
 #include "AccessCode.h"
+#include "DeviceAccess.h"
 #include "EntryThrottle.h"
 #include "MaskLayer.h"
 #include "MessageModel.h"
@@ -32,6 +33,7 @@ void m_widget::ConnectLockRecord()
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, [this](const System* system) {
         m_locked = system->Pawss == 0;
         ApplyLockEntry(QString::number(system->Pawss), false);
+        DeviceAccess::of(m_model)->setLocked(m_locked);
     });
 }
 
@@ -51,6 +53,8 @@ void m_widget::slot_Encryption(QString text)
 // userEntry: typed by the user, so throttled; a received block 151 is not.
 void m_widget::ApplyLockEntry(const QString& text, bool userEntry)
 {
+    if (userEntry && RefuseLockEntry(text))
+        return;
     if (!m_locked) {
         LockWindow(text);
         return;
@@ -77,34 +81,51 @@ void m_widget::ApplyLockEntry(const QString& text, bool userEntry)
     UnlockWindow();
 }
 
+// The lock lives in the device: an entry is refused while its number cannot be written, and
+// so is the number 0, which the device takes as no lock at all.
+bool m_widget::RefuseLockEntry(const QString& text) const
+{
+    QString refusal;
+    if (!DeviceAccess::of(m_model)->connected())
+        refusal = DeviceAccess::of(m_model)->refusalText();
+    else if (!m_locked && text.toInt(nullptr, 10) == 0)
+        refusal = tr("000000不能用作密码，请换一个6位数字。");
+    if (refusal.isEmpty())
+        return false;
+    QMessageBox::information(nullptr, tr("提示"), refusal, QMessageBox::Ok);
+    return true;
+}
+
+// The dialogs open over the window refuse before the overlay is shown; the device takes the
+// number first.
 void m_widget::LockWindow(const QString& text)
 {
-    ui->LockButton->setText(tr("解密"));
-    SetLockedButtonsVisible(false);
-    SetDeviceActionsEnabled(false);
-    m_maskLayer->followParent();
-    m_maskLayer->show();
     const int number = text.toInt(nullptr, 10);
     if (number != m_model->m_systemData.Pawss) {
         m_model->m_systemData.Pawss = number;
         m_model->WriteSystemData5();
     }
     m_locked = true;
-    UpdateBodyInput();
+    DeviceAccess::of(m_model)->setLocked(true);
+    ui->LockButton->setText(tr("解密"));
+    SetLockedButtonsVisible(false);
+    m_maskLayer->followParent();
+    m_maskLayer->show();
+    UpdateDeviceInput();
 }
 
 void m_widget::UnlockWindow()
 {
     ui->LockButton->setText(tr("加密"));
     SetLockedButtonsVisible(true);
-    SetDeviceActionsEnabled(true);
     m_maskLayer->hide();
     if (m_model->m_systemData.Pawss != 0) {
         m_model->m_systemData.Pawss = 0;
         m_model->WriteSystemData5();
     }
     m_locked = false;
-    UpdateBodyInput();
+    DeviceAccess::of(m_model)->setLocked(false);
+    UpdateDeviceInput();
 }
 
 // The title-bar buttons that disappear while the window is locked.
@@ -113,12 +134,4 @@ void m_widget::SetLockedButtonsVisible(bool visible)
     for (QPushButton* button :
          {ui->FileButton, ui->MixerButton, ui->ResetButton, ui->linkchannelButton})
         button->setVisible(visible);
-}
-
-// While locked the menus offer nothing that changes the device: the language and the about
-// entry stay.
-void m_widget::SetDeviceActionsEnabled(bool enabled)
-{
-    for (QAction* action : qAsConst(m_deviceActions))
-        action->setEnabled(enabled);
 }

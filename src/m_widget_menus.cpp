@@ -11,7 +11,7 @@
 void m_widget::OpenSoundEffectCall()
 {
     auto* dialog = new sound_effect_call_dialog(m_model, m_progressDialog, this);
-    dialog->setWindowTitle(QStringLiteral("Source Load"));
+    dialog->setWindowTitle(tr("Source Load"));
     dialog->UpdateData();
     dialog->exec();
 }
@@ -19,7 +19,7 @@ void m_widget::OpenSoundEffectCall()
 void m_widget::OpenSoundEffectSave()
 {
     auto* dialog = new sound_effect_save_dialog(m_model, m_progressDialog, this);
-    dialog->setWindowTitle(QStringLiteral("Source Save"));
+    dialog->setWindowTitle(tr("Source Save"));
     dialog->UpdateData();
     dialog->exec();
 }
@@ -28,21 +28,21 @@ void m_widget::OpenBootSource()
 {
     auto* dialog = new default_audio_source_dialog(m_smallFont, m_model, this);
     dialog->setWindowTitle(tr("开机默认音源"));
-    dialog->exec();
+    ExecDeviceDialog(dialog);
 }
 
 void m_widget::OpenSourceVolume()
 {
     auto* dialog = new audio_source_volume_dialog(m_largeFont, m_model, this);
     dialog->setWindowTitle(tr("音源音量"));
-    dialog->exec();
+    ExecDeviceDialog(dialog);
 }
 
 void m_widget::OpenCustomSource()
 {
     auto* dialog = new custom_audio_source_dialog(m_smallFont, m_model, this);
     dialog->setWindowTitle(tr("自定义音源"));
-    dialog->exec();
+    ExecDeviceDialog(dialog);
 }
 
 void m_widget::OpenAbout()

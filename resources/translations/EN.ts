@@ -40,6 +40,29 @@
     </message>
 </context>
 <context>
+    <name>DeviceAccess</name>
+    <message>
+        <source>设备未连接，未执行。</source>
+        <translation>The device is not connected; nothing was done.</translation>
+    </message>
+    <message>
+        <source>设置已加密，未执行。</source>
+        <translation>The settings are locked; nothing was done.</translation>
+    </message>
+    <message>
+        <source>%1（设置已加密）</source>
+        <translation>%1 (settings locked)</translation>
+    </message>
+    <message>
+        <source>%1（设备未连接）</source>
+        <translation>%1 (device not connected)</translation>
+    </message>
+    <message>
+        <source>%1（连接曾中断，请重新打开）</source>
+        <translation>%1 (the link was lost: open it again)</translation>
+    </message>
+</context>
+<context>
     <name>InputEq_Dialog</name>
     <message>
         <source>InputEq_Dialog</source>
@@ -1186,10 +1209,6 @@ The window shows each within its range (mostly at its nearest bound) and writes 
         <translation>Delete</translation>
     </message>
     <message>
-        <source>设备未连接，未执行。</source>
-        <translation>The device is not connected; nothing was done.</translation>
-    </message>
-    <message>
         <source>名称“%1”含有本机文字编码（%2）无法保存的字符，未保存。</source>
         <translation>The name “%1” holds characters that the system&apos;s text encoding (%2) cannot store; nothing was saved.</translation>
     </message>
@@ -1896,6 +1915,18 @@ Recall it?</translation>
         <source>CH%1 %2 延时</source>
         <translation>CH%1 %2 delay</translation>
     </message>
+    <message>
+        <source>000000不能用作密码，请换一个6位数字。</source>
+        <translation>000000 cannot be used as a password; please choose six other digits.</translation>
+    </message>
+    <message>
+        <source>Source Load</source>
+        <translation>Source Load</translation>
+    </message>
+    <message>
+        <source>Source Save</source>
+        <translation>Source Save</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1960,10 +1991,6 @@ Recall it?</translation>
     <message>
         <source>文件过大，未导入。</source>
         <translation>The file is too large and was not imported.</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Hint</translation>
     </message>
     <message>
         <source>Prompt</source>

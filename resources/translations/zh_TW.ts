@@ -40,6 +40,29 @@
     </message>
 </context>
 <context>
+    <name>DeviceAccess</name>
+    <message>
+        <source>设备未连接，未执行。</source>
+        <translation>裝置未連接，未執行。</translation>
+    </message>
+    <message>
+        <source>设置已加密，未执行。</source>
+        <translation>設定已加密，未執行。</translation>
+    </message>
+    <message>
+        <source>%1（设置已加密）</source>
+        <translation>%1（設定已加密）</translation>
+    </message>
+    <message>
+        <source>%1（设备未连接）</source>
+        <translation>%1（裝置未連接）</translation>
+    </message>
+    <message>
+        <source>%1（连接曾中断，请重新打开）</source>
+        <translation>%1（連接曾中斷，請重新開啟）</translation>
+    </message>
+</context>
+<context>
     <name>InputEq_Dialog</name>
     <message>
         <source>InputEq_Dialog</source>
@@ -1186,10 +1209,6 @@
         <translation>刪除音效</translation>
     </message>
     <message>
-        <source>设备未连接，未执行。</source>
-        <translation>裝置未連接，未執行。</translation>
-    </message>
-    <message>
         <source>名称“%1”含有本机文字编码（%2）无法保存的字符，未保存。</source>
         <translation>名稱「%1」含有本機文字編碼（%2）無法儲存的字元，未儲存。</translation>
     </message>
@@ -1896,6 +1915,18 @@
         <source>CH%1 %2 延时</source>
         <translation>CH%1 %2 延時</translation>
     </message>
+    <message>
+        <source>000000不能用作密码，请换一个6位数字。</source>
+        <translation>000000不能用作密碼，請換一個6位數字。</translation>
+    </message>
+    <message>
+        <source>Source Load</source>
+        <translation>音效調用</translation>
+    </message>
+    <message>
+        <source>Source Save</source>
+        <translation>音效儲存</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1960,10 +1991,6 @@
     <message>
         <source>文件过大，未导入。</source>
         <translation>檔案過大，未匯入。</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
     </message>
     <message>
         <source>Prompt</source>

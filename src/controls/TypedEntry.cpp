@@ -18,21 +18,10 @@ bool isStepKey(const QEvent* event)
 TypedEntry::TypedEntry(QAbstractSpinBox* box) : QObject(box), m_box(box)
 {
     box->setKeyboardTracking(false);
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(PauseMs);
-    connect(&m_pause, &QTimer::timeout, this, [this] {
-        if (!m_editing)
-            return;
-        finish();
-        emit paused();
-    });
     auto* editor = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    connect(editor, &QLineEdit::textEdited, this, &TypedEntry::onTextEdited);
+    connect(editor, &QLineEdit::textEdited, this, [this] { m_editing = true; });
     // Return and the focus leaving: the toolkit has taken the typed value.
-    connect(box, &QAbstractSpinBox::editingFinished, this, [this] {
-        m_pause.stop();
-        m_editing = false;
-    });
+    connect(box, &QAbstractSpinBox::editingFinished, this, [this] { m_editing = false; });
     box->installEventFilter(this);
 }
 
@@ -49,24 +38,22 @@ bool TypedEntry::editing(const QAbstractSpinBox* box)
 
 void TypedEntry::finish()
 {
-    m_pause.stop();
     if (!m_editing)
         return;
     m_editing = false;
     m_box->interpretText();
 }
 
-void TypedEntry::onTextEdited()
-{
-    m_editing = true;
-    m_pause.start();
-}
-
-// A step ends the entry first: the typed value is taken, then stepped from.
+// A step ends the entry first: the typed value is taken, then stepped from. A box disabled
+// during an entry has dropped it.
 bool TypedEntry::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box && (event->type() == QEvent::Wheel ||
-                             event->type() == QEvent::MouseButtonPress || isStepKey(event)))
+    if (watched != m_box)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::EnabledChange && !m_box->isEnabled())
+        m_editing = false;
+    else if (event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress ||
+             isStepKey(event))
         finish();
     return QObject::eventFilter(watched, event);
 }

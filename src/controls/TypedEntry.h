@@ -1,23 +1,20 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 class QAbstractSpinBox;
 
-// A number typed into a spin box becomes its value once, when the entry is done: Return,
-// the focus leaving the box, or a pause after the last key. Until then the box keeps its
-// old value and sends nothing, and its owner leaves the typed text alone (editing()).
-// Steps (arrows, arrow and page keys, the wheel) stay live. Keyboard tracking is turned
-// off, so the toolkit itself reports a typed value only when the entry is done.
+// A number typed into a spin box becomes its value once, when the entry is done: Return or
+// the focus leaving the box. However long the pauses between the keys, every key typed
+// belongs to the value taken. Until then the box keeps its old value and sends nothing, and
+// its owner leaves the typed text alone (editing()). Steps (arrows, arrow and page keys, the
+// wheel) stay live. Keyboard tracking is turned off, so the toolkit itself reports a typed
+// value only when the entry is done.
 class TypedEntry : public QObject
 {
     Q_OBJECT
 
 public:
-    // The pause after the last key that ends an entry.
-    static constexpr int PauseMs = 1000;
-
     // Serves box for its lifetime, as its child.
     explicit TypedEntry(QAbstractSpinBox* box);
     // The entry serving box; nullptr for a box without one.
@@ -29,17 +26,10 @@ public:
     // Takes the typed text as the box's value now (the box reports it as for Return).
     void finish();
 
-signals:
-    // The pause ended an entry; the box's value is the typed one.
-    void paused();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onTextEdited();
-
     QAbstractSpinBox* m_box;
-    QTimer m_pause;
     bool m_editing = false;
 };

@@ -19,7 +19,6 @@ main_channel_volume_DoubleSpinBox_control::main_channel_volume_DoubleSpinBox_con
     setDecimals(1);
     SpinBoxSupport::initClickTimer(m_clickTimer, this);
     SpinBoxSupport::watchBoxAndEditor(this, lineEdit());
-    connect(m_entry, &TypedEntry::paused, this, [this] { emit editingFinished(value()); });
 }
 
 bool main_channel_volume_DoubleSpinBox_control::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "CustomProgressDialog.h"
 #include "CustomToolButton.h"
+#include "DeviceAccess.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "UserGroupNameDialog.h"
@@ -88,15 +89,11 @@ int SoundEffectGroups::groupOf(QObject* sender)
 void SoundEffectGroups::saveGroup(QAbstractButton* button, UserGroupNameDialog* nameDialog)
 {
     const int g = groupOf(button);
-    if (g == 0)
+    if (g == 0 || !mayChangeDevice())
         return;
-    if (!m_model->m_running) {
-        warn(tr("提示"), notConnected());
-        return;
-    }
     const QString name = nameDialog->ask(groupName(g));
     button->setDown(false);
-    if (name.isEmpty() || !nameFits(name))
+    if (name.isEmpty() || !nameFits(name) || !mayChangeDevice())
         return;
     clearMarks();
     runBatch(
@@ -136,7 +133,7 @@ bool SoundEffectGroups::nameFits(const QString& name)
 void SoundEffectGroups::recallGroup(QAbstractButton* button)
 {
     const int g = groupOf(button);
-    if (g == 0 || !m_model->m_running)
+    if (g == 0 || !mayChangeDevice())
         return;
     if (!isNamed(g)) {
         const bool recall =
@@ -144,7 +141,7 @@ void SoundEffectGroups::recallGroup(QAbstractButton* button)
                        "是否调用？")
                         .arg(groupName(g)));
         button->setDown(false);
-        if (!recall)
+        if (!recall || !mayChangeDevice())
             return;
     }
     clearMarks();
@@ -162,27 +159,18 @@ void SoundEffectGroups::recallGroup(QAbstractButton* button)
 void SoundEffectGroups::deleteGroup(QAbstractButton* button)
 {
     const int g = groupOf(button);
-    if (g == 0)
+    if (g == 0 || !mayChangeDevice())
         return;
-    if (!m_model->m_running) {
-        warn(tr("提示"), notConnected());
-        return;
-    }
     QMessageBox box(QMessageBox::Question, tr("提示"), tr("是否删除本组音效数据？"));
     QPushButton* yes = box.addButton(tr("确认"), QMessageBox::YesRole);
     box.setEscapeButton(box.addButton(tr("取消"), QMessageBox::NoRole));
     box.exec();
-    if (box.clickedButton() != yes)
+    if (box.clickedButton() != yes || !mayChangeDevice())
         return;
     button->setText(tr("音效%1").arg(g));
     runBatch(
         tr("删除音效"), false, std::nullopt,
         [this, g] { m_model->SetUserGroupName(UserId(g), QString()); }, [](bool) {});
-}
-
-void SoundEffectGroups::queueMuted(const std::function<void()>& queue)
-{
-    MainMuteGuard::of(m_model)->queueMuted(0, queue);
 }
 
 void SoundEffectGroups::runBatch(const QString& what, bool divertReplies,
@@ -305,7 +293,13 @@ bool SoundEffectGroups::confirm(const QString& text)
     return box.clickedButton() == yes;
 }
 
-QString SoundEffectGroups::notConnected()
+// Asked before an action asks anything, and again before it changes anything: the link may
+// have gone, or the window locked, while a question was open.
+bool SoundEffectGroups::mayChangeDevice() const
 {
-    return tr("设备未连接，未执行。");
+    const QString refusal = DeviceAccess::of(m_model)->refusalText();
+    if (refusal.isEmpty())
+        return true;
+    warn(tr("提示"), refusal);
+    return false;
 }

@@ -63,8 +63,6 @@ public:
     };
     // The warning's text: what did not complete and why, and a rewrite only where one waits.
     static QString notCompleted(const QString& what, const BatchEnd& end);
-    // Frames outside a batch, between the main mute and its state put back.
-    void queueMuted(const std::function<void()>& queue);
 
     // The model's records as a preset file carries them, and back: an all file's records
     // also set the system record and the inputs the model holds.
@@ -76,7 +74,8 @@ public:
     static void inform(const QString& text);
     // A modal question whose default and Escape answer is "否"; true for "是".
     static bool confirm(const QString& text);
-    static QString notConnected();
+    // True when the device may be changed now; else the user is told why.
+    bool mayChangeDevice() const;
 
     MessageModel* m_model;
     CustomProgressDialog* m_progressDialog;

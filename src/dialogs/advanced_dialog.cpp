@@ -48,8 +48,10 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
         ui->comboBox_2->addItem(tr(level));
     ui->comboBox->setCurrentIndex(0);
 
+    // A typed number is written once, when its entry is done.
     ui->spinBox->setFont(m_font1);
-    new TypedEntry(ui->spinBox); // a typed attenuation is written once, when it is done
+    new TypedEntry(ui->spinBox);
+    new TypedEntry(ui->spinBox_3);
     ui->spinBox_3->setRange(0, kMaxShutdownDelay);
     ui->spinBox_3->setValueText(0, tr("自动关闭"));
     ui->spinBox_3->setFont(m_font1);

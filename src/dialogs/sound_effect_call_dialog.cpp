@@ -68,6 +68,8 @@ void sound_effect_call_dialog::deleteGroupName()
 
 void sound_effect_call_dialog::importFromComputer()
 {
+    if (!m_groups.mayChangeDevice())
+        return;
     const QString path = QFileDialog::getOpenFileName(
         this, tr("选择文件"), UserProfile::desktopFolder(), tr("DSP 文件 (*.dspSingle *.dspAll)"));
     if (path.isEmpty())
@@ -95,7 +97,7 @@ bool sound_effect_call_dialog::FileReadJsonString(const QString& path, QByteArra
 }
 
 // A file with values out of range is taken, each brought to its nearest bound, only when
-// the user says so.
+// the user says so. Nothing is changed yet.
 bool sound_effect_call_dialog::stageImport(const QString& path, PresetKind kind,
                                            PresetRecords* records)
 {
@@ -126,7 +128,8 @@ bool sound_effect_call_dialog::stageImport(const QString& path, PresetKind kind,
         SoundEffectGroups::warn(tr("Prompt"), PresetWords::refusal(fault));
         return false;
     }
-    return true;
+    // The file dialog or the question may have been open when the link went.
+    return m_groups.mayChangeDevice();
 }
 
 void sound_effect_call_dialog::importDspSingleFromFile(const QString& path)
@@ -135,13 +138,6 @@ void sound_effect_call_dialog::importDspSingleFromFile(const QString& path)
     if (!stageImport(path, PresetKind::Single, &records))
         return;
     m_groups.storeRecords(records, PresetKind::Single);
-    if (!m_model->m_running) {
-        // The window takes the outputs; the closed link drops the frames.
-        m_groups.queueMuted([this] { m_model->WriteAllOutputData(); });
-        qDebug() << "导入单组完成";
-        SoundEffectGroups::inform(tr("导入完成。"));
-        return;
-    }
     m_groups.runBatch(
         tr("导入"), false, m_groups.deviceMute(), [this] { m_model->WriteAllOutputData(); },
         [](bool complete) {
@@ -154,10 +150,6 @@ void sound_effect_call_dialog::importDspSingleFromFile(const QString& path)
 
 void sound_effect_call_dialog::importDspAllFromFile(const QString& path)
 {
-    if (!m_model->m_running) {
-        SoundEffectGroups::warn(tr("提示"), SoundEffectGroups::notConnected());
-        return;
-    }
     PresetRecords records = m_groups.records();
     if (!stageImport(path, PresetKind::All, &records))
         return;

@@ -114,10 +114,8 @@ bool sound_effect_save_dialog::JsonStringWriteFile(const QByteArray& json, const
 
 void sound_effect_save_dialog::startSaveAllGroups(const QString& path)
 {
-    if (!m_model->m_running) {
-        SoundEffectGroups::warn(tr("提示"), SoundEffectGroups::notConnected());
+    if (!m_groups.mayChangeDevice())
         return;
-    }
     if (m_collecting) {
         qWarning() << "多组音效导出进行中, 忽略";
         return;

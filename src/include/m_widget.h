@@ -29,6 +29,7 @@ class QGridLayout;
 class QMouseEvent;
 class QAction;
 class QButtonGroup;
+class QDialog;
 class QMenu;
 class QMessageBox;
 class QPushButton;
@@ -208,10 +209,15 @@ private:
 
     void registerDevice();
     void InitializeOfflineNotice();
-    // The body takes edits only while a device is connected and the window is not locked.
     void SetConnected(bool connected);
+    void FollowDeviceAccess();
+    // The body, the title bar and the menus take what changes the device only while a device
+    // is connected, its lock number read and the window not locked (DeviceAccess).
     bool BodyTakesInput() const;
-    void UpdateBodyInput();
+    void UpdateDeviceInput();
+    void UpdateMenuEntries();
+    // Runs a dialog that changes the device; it takes no input while that is refused.
+    void ExecDeviceDialog(QDialog* dialog);
     void ShowNotConnected();
     void onIdentifyTimeout();
     void ReadAllDeviceData();
@@ -248,8 +254,11 @@ private:
     void OpenDelayGroups();
 
     DeviceNotifier* m_deviceNotifier = nullptr;
-    // The menu entries that open what changes the device: refused while locked.
+    // The menu entries that open what changes the device: refused while it may not be
+    // changed. The file menu and the firmware update are refused only while locked: their
+    // dialogs tell themselves when they need the connection.
     QList<QAction*> m_deviceActions;
+    QList<QAction*> m_unlockedActions;
     // Deleting through it needs the complete type: the build refuses it elsewhere.
     std::unique_ptr<CurveEq[]> m_curveStore;
 
@@ -441,9 +450,9 @@ private:
     void InitializeLinkAndLockButtons();
     void onLockButtonPressed();
     void ApplyLockEntry(const QString& text, bool userEntry);
+    bool RefuseLockEntry(const QString& text) const;
     void LockWindow(const QString& text);
     void UnlockWindow();
-    void SetDeviceActionsEnabled(bool enabled);
     void SetLockedButtonsVisible(bool visible);
     void onLinkButtonPressed();
     void CopyLinkedChannels();

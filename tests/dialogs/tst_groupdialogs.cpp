@@ -446,32 +446,28 @@ void tst_GroupDialogs::offlineRefusals()
     file.write(PresetFile::allFile(presettest::distinctRecords(8), QString()));
     file.close();
 
+    file.setFileName("one.dspSingle");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PresetFile::singleFile(presettest::distinctRecords(9), QString()));
+    file.close();
+
+    // Each says why it does nothing, before it asks anything or changes a record.
     const std::function<void()> actions[] = {
         [&] { save.m_groupButtons[0]->click(); },
+        [&] { call.m_groupButtons[0]->click(); },
         [&] { call.m_groupButtons[0]->m_deleteAction->trigger(); },
         [&] { save.startSaveAllGroups("out.dspAll"); },
         [&] { call.importDspAllFromFile("all.dspAll"); },
+        [&] { call.importDspSingleFromFile("one.dspSingle"); },
+        [&] { emit call.ui->pushButton_12->pressed(); },
     };
     for (const auto& act : actions) {
         act();
-        QCOMPARE(takeWarnings().size(), 1);
+        QCOMPARE(takeWarnings(), QStringList{QStringLiteral("设备未连接，未执行。")});
     }
     QVERIFY(!QFile::exists("out.dspAll"));
     QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), before));
     QVERIFY(device().receivedFrames().isEmpty());
-
-    // Recalling offline does nothing; a single file is still taken by the records.
-    call.m_groupButtons[0]->click();
-    QVERIFY(takeWarnings().isEmpty());
-    file.setFileName("one.dspSingle");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const PresetRecords single = presettest::distinctRecords(9);
-    file.write(PresetFile::singleFile(single, QString()));
-    file.close();
-    call.importDspSingleFromFile("one.dspSingle");
-    QVERIFY(takeWarnings().isEmpty());
-    QCOMPARE(bytesOf(m_model->m_outputs.value(7), sizeof(output)),
-             bytesOf(&single.outputs[7], sizeof(output)));
 }
 
 void tst_GroupDialogs::singleFileRoundTrip()

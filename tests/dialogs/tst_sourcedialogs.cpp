@@ -98,15 +98,18 @@ void tst_SourceDialogs::sourceVolume()
 void tst_SourceDialogs::typedVolumeWrittenOnce_data()
 {
     QTest::addColumn<QString>("ending");
-    QTest::newRow("Return") << "return";
-    QTest::newRow("focus leaving") << "focus";
-    QTest::newRow("pause after the last key") << "pause";
+    QTest::addColumn<int>("pauseMs"); // between the two keys
+    QTest::newRow("Return") << "return" << 0;
+    QTest::newRow("focus leaving") << "focus" << 0;
+    QTest::newRow("Tab after a pause between the keys") << "tab" << 1200;
 }
 
-// Typing 55 writes 55 once, when the entry is done; an arrow step is written at once.
+// Typing 55 writes 55 once, when the entry is done, however long the pause between the keys;
+// an arrow step is written at once.
 void tst_SourceDialogs::typedVolumeWrittenOnce()
 {
     QFETCH(QString, ending);
+    QFETCH(int, pauseMs);
     audio_source_volume_dialog dialog(m_font, m_model);
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     dialog.show();
@@ -117,12 +120,17 @@ void tst_SourceDialogs::typedVolumeWrittenOnce()
     QTRY_VERIFY(box->hasFocus());
     m_model->m_enqueuedCount = 0;
     box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("55"));
+    QTest::keyClicks(box, QStringLiteral("5"));
+    QTest::qWait(pauseMs);
+    QTest::keyClicks(box, QStringLiteral("5"));
     QCOMPARE(m_model->m_enqueuedCount, 0);
     QCOMPARE(dialog.ui->verticalSlider_2->value(), 0);
     if (ending == QLatin1String("return")) {
         QTest::keyClick(box, Qt::Key_Return);
-    } else if (ending == QLatin1String("focus")) {
+    } else if (ending == QLatin1String("tab")) {
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+    } else {
         dialog.ui->spinBox_3->setFocus();
         QTRY_VERIFY(!box->hasFocus());
     }

@@ -162,8 +162,11 @@ void tst_MainLayout::fitsScreen()
     m_widget* window = manager.mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
-    if (locked)
+    if (locked) {
+        // A lock is taken once the device's own lock number has been read.
+        QTRY_VERIFY(window->findChild<QPushButton*>(QStringLiteral("LockButton"))->isEnabled());
         window->slot_Encryption(QStringLiteral("123456"));
+    }
 
     const QRect available = availableScreen();
     window->FitToScreen(available);

@@ -611,8 +611,9 @@ void tst_mainwindow::closeWhileConnected()
 }
 
 // Without a device the body takes no edit, so nothing is set that the next connection would
-// replace; the title bar and the menus stay usable. A mute clicked while connected reaches the
-// device; clicked after the link stopped it changes nothing, and the device's value comes back.
+// replace; the link, the file menu, the language, the about entry and the firmware update stay
+// usable. A mute clicked while connected reaches the device; clicked after the link stopped it
+// changes nothing, and the device's value comes back.
 void tst_mainwindow::offlineBodyTakesNoEdits()
 {
     m_widget w(1);
@@ -625,11 +626,16 @@ void tst_mainwindow::offlineBodyTakesNoEdits()
         QVERIFY(!w.ui->ChannelWidget->isEnabled());
         QVERIFY(w.m_offlineNotice->visible());
         QCOMPARE(w.m_offlineNotice->text(), QStringLiteral("设备未连接，连接后才能修改设置"));
-        for (QPushButton* usable : {w.ui->LinkButton, w.ui->SetUpButton, w.ui->LockButton,
+        for (QPushButton* usable : {w.ui->LinkButton, w.ui->SetUpButton, w.ui->FileButton,
                                     w.ui->MinButton, w.ui->CoseButton})
             QVERIFY2(usable->isEnabled(), qPrintable(usable->objectName()));
-        for (QAction* action : w.m_setupMenu->actions())
-            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!w.ui->LockButton->isEnabled());
+        const QStringList usableEntries = {QStringLiteral("固件更新"), QStringLiteral("关于"),
+                                           QStringLiteral("语言")};
+        for (QAction* action : w.m_setupMenu->actions() + w.m_fileMenu->actions())
+            QVERIFY2(action->isEnabled() == (usableEntries.contains(action->text()) ||
+                                             w.m_fileMenu->actions().contains(action)),
+                     qPrintable(action->text()));
     };
     expectOffline();
     QTest::mouseClick(mute, Qt::LeftButton);

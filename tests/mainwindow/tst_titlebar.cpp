@@ -63,6 +63,7 @@ private slots:
     void playerCommands();
     void holdKeepsLocalVolume();
     void typedVolumeDuringStatusReplies();
+    void typedVolumeWithAPause();
     void statusDisplay_data();
     void statusDisplay();
     void receivedMainMute();
@@ -277,6 +278,26 @@ void tst_titlebar::typedVolumeDuringStatusReplies()
     QCOMPARE(volumeOf(device().systemImage()), 100);
     QCOMPARE(w->ui->Main_Vol_Slider->value(), 100);
     QCOMPARE(box->value(), 100.0);
+}
+
+// "-3", a pause of 1.2 s, then "0" and Return: -30 dB is written, once.
+void tst_titlebar::typedVolumeWithAPause()
+{
+    auto w = connectedWindow();
+    QVERIFY(w);
+    auto* box = w->ui->Main_Vol_SpinBox;
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("-3"));
+    QTest::qWait(1200);
+    QVERIFY(mainControlWrites(writes()).isEmpty());
+    QTest::keyClicks(box, QStringLiteral("0"));
+    QCOMPARE(box->text(), QStringLiteral("-30"));
+    QTest::keyClick(box, Qt::Key_Return);
+    const QList<QByteArray> blocks = mainControlWrites(writesAfterSettling(*w));
+    QCOMPARE(blocks.size(), 1);
+    QCOMPARE(volumeOf(blocks.first()), 60);
+    QCOMPARE(volumeOf(device().systemImage()), 60);
+    QCOMPARE(box->text(), QStringLiteral("-30.0dB"));
 }
 
 void tst_titlebar::statusDisplay_data()

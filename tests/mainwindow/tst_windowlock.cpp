@@ -141,10 +141,11 @@ void tst_WindowLock::lockTable_data()
                                  << QList<int>{123456, 0} << QString();
     QTest::newRow("wrong number") << 0 << QStringList{"123456", "654321"} << true
                                   << QList<int>{123456} << QStringLiteral("密码错误！");
-    QTest::newRow("000000 locks, writes nothing")
-        << 0 << QStringList{"000000"} << true << QList<int>{} << QString();
-    QTest::newRow("000000 unlocks")
-        << 0 << QStringList{"000000", "000000"} << false << QList<int>{} << QString();
+    // The device takes 0 as no lock at all.
+    QTest::newRow("000000 refused") << 0 << QStringList{"000000"} << false << QList<int>{}
+                                    << QStringLiteral("000000不能用作密码，请换一个6位数字。");
+    QTest::newRow("000000 does not unlock") << 0 << QStringList{"123456", "000000"} << true
+                                            << QList<int>{123456} << QStringLiteral("密码错误！");
     QTest::newRow("read-out with a lock")
         << 222222 << QStringList{} << true << QList<int>{} << QString();
     QTest::newRow("read-out lock, unlocked by its number")

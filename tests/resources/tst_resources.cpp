@@ -199,44 +199,44 @@ void tst_Resources::catalogueLoads()
 void tst_Resources::catalogueTranslates_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
     const QString en = ":translations/EN.qm";
     const QString tw = ":translations/zh_TW.qm";
-    QTest::newRow("en rear-left full") << en << "后左全频"
-                                       << "RL-Full";
-    QTest::newRow("en slope off") << en << "关闭"
-                                  << "OFF";
-    QTest::newRow("en Linkwitz-Riley") << en << "宁克锐"
-                                       << "Link_Ril";
-    QTest::newRow("en OTG as stored") << en << "OTG"
-                                      << "OTG";
-    QTest::newRow("en empty type") << en << "空"
-                                   << "Empty";
-    QTest::newRow("en low-level input") << en << "低电平左"
-                                        << "RCA-L";
-    QTest::newRow("en high-level input 12") << en << "高电平12"
-                                            << "Hi Level12";
-    QTest::newRow("tw firmware update") << tw << "固件更新"
-                                        << "韌體更新";
-    QTest::newRow("tw boot source") << tw << "开机默认音源"
-                                    << "開機預設音源";
-    QTest::newRow("tw custom source") << tw << "自定义音源"
-                                      << "自訂音源";
-    QTest::newRow("tw advanced") << tw << "高级"
-                                 << "進階";
-    QTest::newRow("tw rear-left tweeter") << tw << "后左高频"
-                                          << "後左高頻";
+    const QString cn = ":translations/zh_CN.qm";
+    const auto add = [](const char* name, const QString& path, const char* source,
+                        const char* expected, const char* context = "QObject") {
+        QTest::newRow(name) << path << context << source << expected;
+    };
+    add("en rear-left full", en, "后左全频", "RL-Full");
+    add("en slope off", en, "关闭", "OFF");
+    add("en Linkwitz-Riley", en, "宁克锐", "Link_Ril");
+    add("en OTG as stored", en, "OTG", "OTG");
+    add("en empty type", en, "空", "Empty");
+    add("en low-level input", en, "低电平左", "RCA-L");
+    add("en high-level input 12", en, "高电平12", "Hi Level12");
+    add("tw firmware update", tw, "固件更新", "韌體更新");
+    add("tw boot source", tw, "开机默认音源", "開機預設音源");
+    add("tw custom source", tw, "自定义音源", "自訂音源");
+    add("tw advanced", tw, "高级", "進階");
+    add("tw rear-left tweeter", tw, "后左高频", "後左高頻");
+    // The group dialogs' titles, English in the sources.
+    add("cn load title", cn, "Source Load", "音效调用", "m_widget");
+    add("tw save title", tw, "Source Save", "音效儲存", "m_widget");
+    add("en load title", en, "Source Load", "Source Load", "m_widget");
 }
 
 void tst_Resources::catalogueTranslates()
 {
     QFETCH(QString, path);
+    QFETCH(QString, context);
     QFETCH(QString, source);
     QFETCH(QString, expected);
     QTranslator translator;
     QVERIFY(translator.load(path));
-    QCOMPARE(translator.translate("QObject", source.toUtf8().constData()), expected);
+    QCOMPARE(translator.translate(context.toLatin1().constData(), source.toUtf8().constData()),
+             expected);
 }
 
 void tst_Resources::platformConfiguration()

@@ -173,17 +173,21 @@ void tst_Advanced::controlWritesItsBlock()
     QVERIFY(steps::waitForRequests(1, 200));
 }
 
-// A typed attenuation is written once, after a pause following the last key; the arrows
-// stay live.
+// A typed attenuation is written once, with every key typed, when the entry is done: a pause
+// between the keys ends nothing. The arrows stay live.
 void tst_Advanced::typedAttenuationWrittenOnce()
 {
     m_model->m_systemData.attenuation = 40;
     advanced_dialog* dialog = open();
     QSpinBox* box = dialog->ui->spinBox;
     box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("55"));
+    QTest::keyClicks(box, QStringLiteral("5"));
+    QTest::qWait(1200);
     QCOMPARE(int(m_model->m_systemData.attenuation), 40);
-    QVERIFY(steps::waitForRequests(1, 5000));
+    QVERIFY(steps::requests().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("5"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(steps::waitForRequests(1));
     QCOMPARE(int(uint8_t(steps::requests().first().at(Frame::ChannelOffset))), 0x97);
     QCOMPARE(int(m_model->m_systemData.attenuation), 55);
     QCOMPARE(int(uint8_t(device().systemImage().at(49))), 55);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class MessageModel;
+class QWidget;
+
+// Whether the processor may be changed now: a device answered its identification, its lock
+// number has been read, and the window is not locked. Everything that changes the device asks
+// here: the main window's body and title bar, the dialogs, the link, the imports. While it is
+// refused, a change is neither stored in the records nor written.
+class DeviceAccess : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Refusal
+    {
+        None,
+        // No device, or one whose lock number has not been read yet.
+        NotConnected,
+        Locked,
+    };
+    static Refusal RefusalFor(bool connected, bool lockKnown, bool locked);
+
+    // The model's one access, made on first use as its child; it follows the model's link.
+    static DeviceAccess* of(MessageModel* model);
+
+    // From now on every connection counts as not complete until setLocked tells the lock
+    // state the device reported.
+    void followLock();
+    void setLocked(bool locked);
+
+    Refusal refusal() const;
+    bool mayChangeDevice() const { return refusal() == Refusal::None; }
+    // Connected and the lock state known, locked or not.
+    bool connected() const { return refusal() != Refusal::NotConnected; }
+    // Why a change is refused, in the user's language; empty while it may go ahead.
+    QString refusalText() const;
+
+    // The dialog's controls take input for this run only while the device may be changed:
+    // once refused they stay refused, as what they show may no longer be the device's, until
+    // the dialog is guarded again for its next run. Its title tells why it is refused.
+    void guardRun(QWidget* dialog);
+
+    // Enables or disables the widget. An edit left unfinished in it is dropped, not
+    // committed: the control holding the focus loses it with its signals blocked.
+    static void setTakesInput(QWidget* widget, bool takes);
+    // The same for the controls of a dialog and of its child dialogs; the dialog itself stays
+    // enabled, so that it can be closed. Taking input again enables only what a refusal
+    // disabled.
+    static void setContentsTakeInput(QWidget* dialog, bool takes);
+
+signals:
+    // The refusal changed.
+    void changed();
+
+private:
+    explicit DeviceAccess(MessageModel* model);
+    void setConnected(bool connected);
+    void update(const std::function<void()>& change);
+    void refuseGuarded();
+    void retitleRefused();
+    void refuse(QWidget* dialog);
+    void showRefusal(QWidget* dialog) const;
+
+    bool m_connected = false;
+    bool m_followsLock = false;
+    bool m_lockKnown = true;
+    bool m_locked = false;
+    QVector<QPointer<QWidget>> m_guarded;
+    QVector<QPointer<QWidget>> m_refused;
+};
