@@ -60,14 +60,18 @@ void m_widget::UpdateDeviceInput()
         if (child != m_maskLayer)
             DeviceAccess::setTakesInput(child, enabled);
     }
-    const QList<QWidget*> titleBarControls = {
-        ui->Main_Vol_SpinBox,   ui->Main_Vol_Slider, ui->MainMuteButton,
-        ui->Main_Sour_comboBox, ui->loudnessButton,  ui->InEqButton,
-        ui->linkchannelButton,  ui->ResetButton,     ui->MixerButton};
-    for (QWidget* control : titleBarControls)
-        DeviceAccess::setTakesInput(control, enabled);
-    // Locking and unlocking are written to the device as well.
-    ui->LockButton->setEnabled(DeviceAccess::of(m_model)->connected());
+    for (QPushButton* button :
+         {ui->InEqButton, ui->linkchannelButton, ui->ResetButton, ui->MixerButton})
+        DeviceAccess::setTakesInput(button, enabled);
+    // The lock keeps the tuning, not the listening: the main controls stay with the user while
+    // the window is locked. Locking and unlocking are written to the device as well.
+    const bool connected = DeviceAccess::of(m_model)->connected();
+    const QList<QWidget*> mainControls = {ui->Main_Vol_SpinBox, ui->Main_Vol_Slider,
+                                          ui->MainMuteButton, ui->Main_Sour_comboBox,
+                                          ui->loudnessButton};
+    for (QWidget* control : mainControls)
+        DeviceAccess::setTakesInput(control, connected);
+    ui->LockButton->setEnabled(connected);
     UpdateMenuEntries();
 }
 

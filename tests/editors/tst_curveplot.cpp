@@ -244,45 +244,58 @@ void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress_data()
     QTest::addColumn<int>("handle");
     QTest::addColumn<int>("neighbour");
     QTest::addColumn<int>("outwards");
-    QTest::addColumn<int>("pointSize");
-    for (const int size : {11, 15}) {
-        QTest::addRow("left handle over \"19\", %d pt", size) << 1 << 18 << -60 << size;
-        QTest::addRow("right handle over \"21\", %d pt", size) << 2 << 20 << 60 << size;
+    QTest::addColumn<bool>("wide");
+    for (const bool wide : {false, true}) {
+        const char* font = wide ? "wide font" : "11 pt";
+        QTest::addRow("left handle over \"19\", %s", font) << 1 << 18 << -60 << wide;
+        QTest::addRow("right handle over \"21\", %s", font) << 2 << 20 << 60 << wide;
     }
 }
 
 // Band 20 at 0 dB: each of its handles lies on a neighbour's number. The mouse goes from the
 // band's number to the handle pixel by pixel, as a mouse does: band 20 stays picked, the press
 // over the neighbour's number takes the handle and the drag sets band 20's Q only. Away from
-// the handle, the neighbour's number still picks it. In 15 pt (as with a desktop's wider
-// fonts) the neighbour's number reaches past the handle towards band 20.
+// the handle, the neighbour's number still picks it. In a wide font (as a desktop's fonts may
+// be) the neighbour's number reaches past the handle towards band 20.
 void tst_curveplot::qHandleOverANeighbourTakesHoverAndPress()
 {
     QFETCH(int, handle);
     QFETCH(int, neighbour);
     QFETCH(int, outwards);
-    QFETCH(int, pointSize);
+    QFETCH(bool, wide);
     EditorWindow w;
     QCOMPARE(int(w.record(0)->EQ[19].level), 600);
-    for (QCPItemText* point : qAsConst(w->m_controlPoints))
-        point->setFont(QFont(QStringLiteral("Arial"), pointSize));
-    w.settle();
     const QPoint start = pointPixel(w, 19).toPoint();
-    hover(w, start);
-    QCOMPARE(w->m_pickedPoint, 19);
-    const QPoint shared = sharedPixel(w, handle, neighbour);
+    QPoint shared;
+    // Whether the neighbour's number reaches past the handle towards band 20.
+    const auto reachesPast = [&] {
+        const int step = shared.x() > start.x() ? 1 : -1;
+        const auto nearEdge = [step](const CurveDrag::TextBox& box) {
+            return box.x - step * (box.width / 2);
+        };
+        const CurveDrag::TextBox number = CurvePlotItems::BoxOf(w->m_controlPoints.at(neighbour));
+        const CurveDrag::TextBox handleBox =
+            CurvePlotItems::BoxOf(handle == 1 ? w->m_leftQHandle : w->m_rightQHandle);
+        return step * (nearEdge(handleBox) - nearEdge(number)) > 0;
+    };
+    // The wide font is the smallest size from 12 pt up at which it does, whatever the
+    // machine's fonts.
+    for (int size = wide ? 12 : 11; size <= 40; ++size) {
+        for (QCPItemText* point : qAsConst(w->m_controlPoints))
+            point->setFont(QFont(QStringLiteral("Arial"), size));
+        w.settle();
+        hover(w, start);
+        QCOMPARE(w->m_pickedPoint, 19);
+        shared = sharedPixel(w, handle, neighbour);
+        if (!wide || (shared.x() >= 0 && reachesPast()))
+            break;
+    }
     QVERIFY2(shared.x() >= 0, "the handle no longer lies on the neighbour's number");
+    if (wide)
+        QVERIFY2(reachesPast(), "no font size puts the neighbour's number past the handle");
+    const CurveDrag::TextBox number = CurvePlotItems::BoxOf(w->m_controlPoints.at(neighbour));
     const EqBand before = w.record(0)->EQ[neighbour];
     const int q = w.record(0)->EQ[19].bw;
-    const int step = shared.x() > start.x() ? 1 : -1;
-    const CurveDrag::TextBox number = CurvePlotItems::BoxOf(w->m_controlPoints.at(neighbour));
-    const CurveDrag::TextBox handleBox =
-        CurvePlotItems::BoxOf(handle == 1 ? w->m_leftQHandle : w->m_rightQHandle);
-    const auto nearEdge = [step](const CurveDrag::TextBox& box) {
-        return box.x - step * (box.width / 2);
-    };
-    if (pointSize == 15)
-        QVERIFY(step * (nearEdge(handleBox) - nearEdge(number)) > 0);
     const QStringList writes = w.writesOf([&] {
         for (const QPoint& p : mousePath(start, shared)) {
             hover(w, p);

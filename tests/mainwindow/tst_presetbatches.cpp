@@ -179,18 +179,18 @@ void tst_PresetBatches::allImportCutShortLeavesTheDevice_data()
 {
     QTest::addColumn<int>("removeAt"); // 0: unplugged while the range question is open
     QTest::addColumn<QString>("warning");
-    QTest::newRow("unplugged at the range question")
-        << 0 << QStringLiteral("导入未完成。\n与设备的连接已断开。\n设备中的设置未被更改。");
+    // The answer finds the device gone: the import is refused before anything changes.
+    QTest::newRow("unplugged at the range question") << 0 << QStringLiteral("设备未连接，未执行。");
     QTest::newRow("removed at the file's first block")
         << 2
         << QStringLiteral("导入未完成。\n与设备的连接已断开。\n"
                           "输出可能仍处于静音。设备恢复连接后，将重新写入原来的静音状态。");
 }
 
-// An all import whose file has a level out of range, answered "是", cut short by the loss of
-// the device: the warning tells what happened, and once the device is back it holds nothing
-// of the file, its main volume, remote timer, mixer flag and mute included; the window shows
-// the device's values.
+// An all import whose file has a level out of range, answered "是", cut short or refused by
+// the loss of the device: the warning tells what happened, and once the device is back it holds
+// nothing of the file, its main volume, remote timer, mixer flag and mute included; the window
+// shows the device's values.
 void tst_PresetBatches::allImportCutShortLeavesTheDevice()
 {
     QFETCH(int, removeAt);

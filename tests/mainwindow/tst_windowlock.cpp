@@ -59,6 +59,7 @@ private slots:
     void lockTable_data();
     void lockTable();
     void lockedBodyTakesNoKeys();
+    void lockedMainControlsStayUsable();
     void keyboardStaysWithTheWindow();
     void overlayAfterMaximising();
     void overlayTranslucent();
@@ -219,6 +220,27 @@ void tst_WindowLock::lockedBodyTakesNoKeys()
     QVERIFY(steps::waitForRequests(0, 300));
     QCOMPARE(gain->value(), before);
     QVERIFY(!m_window->ui->bodyWidget->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The lock keeps the tuning: volume, mute, source and loudness still reach the device.
+void tst_WindowLock::lockedMainControlsStayUsable()
+{
+    connectWindow(123456);
+    QVERIFY(m_window->m_locked);
+    for (QWidget* control :
+         QList<QWidget*>{m_window->ui->Main_Vol_SpinBox, m_window->ui->Main_Vol_Slider,
+                         m_window->ui->MainMuteButton, m_window->ui->Main_Sour_comboBox,
+                         m_window->ui->loudnessButton})
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(!m_window->ui->MixerButton->isEnabled());
+    const uint8_t muted = m_window->m_model->m_systemData.MainvolMuteFlg;
+    m_window->ui->MainMuteButton->click();
+    QVERIFY(steps::waitForRequests(1, 3000));
+    const QByteArray frame = steps::requests().constFirst();
+    QCOMPARE(uint8_t(frame.at(Frame::TypeOffset)), uint8_t(WriteRequest));
+    QCOMPARE(uint8_t(frame.at(Frame::ChannelOffset)), uint8_t(SystemData1Block));
+    QCOMPARE(m_window->m_model->m_systemData.MainvolMuteFlg, uint8_t(muted == 0 ? 1 : 0));
+    QVERIFY(lockWrites().isEmpty());
 }
 
 // Locked by the keyboard, the window keeps it: Tab reaches the lock button again.
