@@ -44,7 +44,7 @@ uint16_t& bandField(EqBand& band, BandField field)
 
 int shownBandValue(const output& record, int band, BandField field)
 {
-    EqBand shown = RecordRanges::shown(record).EQ[band];
+    EqBand shown = RecordRanges::shown(record.EQ[band]);
     return bandField(shown, field);
 }
 

@@ -142,8 +142,9 @@ void InputEq_Dialog::UpdateData()
 {
     for (int i = 0; i < kInputs; ++i) {
         if (const input* rec = record(i)) {
-            m_inputDelayBoxes.at(i)->setValue(RecordRanges::shown(*rec).delay);
-            showStored(m_polarityButtons.at(i), rec->polar, RecordRanges::shown(*rec).polar);
+            const input shown = RecordRanges::shown(*rec);
+            m_inputDelayBoxes.at(i)->setValue(shown.delay);
+            showStored(m_polarityButtons.at(i), rec->polar, shown.polar);
         }
     }
     for (int i = 0; i < kInputs; ++i) {
@@ -372,7 +373,7 @@ void InputEq_Dialog::onFreqEdited(int band, int value)
     m_curves.at(m_currentInput)->bandFreq[band] = hz;
     RefreshCurve(band);
     input* rec = record(m_currentInput);
-    if (rec == nullptr || RecordRanges::shown(*rec).EQ[band].freq == hz)
+    if (rec == nullptr || RecordRanges::shown(rec->EQ[band]).freq == hz)
         return;
     rec->EQ[band].freq = uint16_t(hz);
     writePiece(m_currentInput, band);
@@ -388,7 +389,7 @@ void InputEq_Dialog::onQEdited(int band, int value)
     m_curves.at(m_currentInput)->bandQ[band] = code;
     RefreshCurve(band);
     input* rec = record(m_currentInput);
-    if (rec == nullptr || RecordRanges::shown(*rec).EQ[band].bw == code)
+    if (rec == nullptr || RecordRanges::shown(rec->EQ[band]).bw == code)
         return;
     rec->EQ[band].bw = uint16_t(code);
     writePiece(m_currentInput, band);
@@ -407,7 +408,7 @@ void InputEq_Dialog::onGainEdited(int band, int value)
     if (box->value() != kFlatGain)
         m_backupGain[band] = level;
     input* rec = record(m_currentInput);
-    if (rec == nullptr || RecordRanges::shown(*rec).EQ[band].level == level)
+    if (rec == nullptr || RecordRanges::shown(rec->EQ[band]).level == level)
         return;
     rec->EQ[band].level = uint16_t(level);
     writePiece(m_currentInput, band);

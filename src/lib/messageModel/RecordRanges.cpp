@@ -90,6 +90,18 @@ template <typename Record> Record shownRecord(DataType kind, const Record& recor
     return copy;
 }
 
+qint64 valueAt(const uint8_t* bytes, size_t at, int size)
+{
+    return size == 1 ? qint64(bytes[at]) : qint64(bytes[at] | bytes[at + 1] << 8);
+}
+
+void setValueAt(uint8_t* bytes, size_t at, int size, qint64 value)
+{
+    bytes[at] = uint8_t(value & 0xFF);
+    if (size == 2)
+        bytes[at + 1] = uint8_t(value >> 8 & 0xFF);
+}
+
 bool lies(size_t at, int bytes, size_t from, size_t size)
 {
     return at >= from && at + size_t(bytes) <= from + size;
@@ -107,9 +119,7 @@ void checkRecord(DataType kind, const void* record, size_t from, size_t size, co
     forEachField(kind, [&](const Field& f, size_t at, int band) {
         if (!lies(at, f.bytes, from, size))
             return;
-        Field placed = f;
-        placed.offset = at;
-        const qint64 value = load(record, placed);
+        const qint64 value = valueAt(static_cast<const uint8_t*>(record), at, f.bytes);
         if (shownValue(f, value) == value)
             return;
         if (report->count == 0) {
@@ -225,21 +235,26 @@ const QVector<Field>& systemFields()
 
 qint64 load(const void* record, const Field& field)
 {
-    const auto* at = static_cast<const uint8_t*>(record) + field.offset;
-    return field.bytes == 1 ? qint64(at[0]) : qint64(at[0] | at[1] << 8);
+    return valueAt(static_cast<const uint8_t*>(record), field.offset, field.bytes);
 }
 
 void store(void* record, const Field& field, qint64 value)
 {
-    auto* at = static_cast<uint8_t*>(record) + field.offset;
-    at[0] = uint8_t(value & 0xFF);
-    if (field.bytes == 2)
-        at[1] = uint8_t(value >> 8 & 0xFF);
+    setValueAt(static_cast<uint8_t*>(record), field.offset, field.bytes, value);
 }
 
 qint64 shownValue(const Field& field, qint64 value)
 {
     return value > field.shownMax ? field.beyond : qMax(field.min, value);
+}
+
+EqBand shown(const EqBand& band)
+{
+    EqBand copy = band;
+    auto* bytes = reinterpret_cast<uint8_t*>(&copy);
+    for (const Field& f : bandFields())
+        setValueAt(bytes, f.offset, f.bytes, shownValue(f, valueAt(bytes, f.offset, f.bytes)));
+    return copy;
 }
 
 output shown(const output& record)
@@ -265,13 +280,12 @@ bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size)
     forEachField(kind, [&](const Field& f, size_t at, int) {
         if (!lies(at, f.bytes, size_t(offset), size_t(size)))
             return;
-        Field placed = f;
-        placed.offset = at - size_t(offset);
-        const qint64 value = load(bytes, placed);
+        const size_t within = at - size_t(offset);
+        const qint64 value = valueAt(bytes, within, f.bytes);
         const qint64 bounded = shownValue(f, value);
         if (bounded == value)
             return;
-        store(bytes, placed, bounded);
+        setValueAt(bytes, within, f.bytes, bounded);
         changed = true;
     });
     return changed;

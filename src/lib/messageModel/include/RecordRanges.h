@@ -38,7 +38,8 @@ qint64 load(const void* record, const Field& field);
 void store(void* record, const Field& field, qint64 value);
 qint64 shownValue(const Field& field, qint64 value);
 
-// The record as the window shows it.
+// The record, or one band of it, as the window shows it.
+EqBand shown(const EqBand& band);
 output shown(const output& record);
 input shown(const input& record);
 System shown(const System& record);
