@@ -107,16 +107,13 @@ QString LinkNotice::text(const FrameHeader& frame, int reason)
 {
     const bool refused = reason == MessageSendingThread::FrameRefused;
     const QString what = subject(frame);
-    if (repeatsByItself(frame))
-        return refused ? tr("设备拒绝读取%1:窗口中显示的不是设备中的值。"
-                            "窗口会自行重复这一读取，下次连接之前不再提示。")
-                             .arg(what)
-                       : tr("设备未应答%1的读取:窗口中显示的可能不是设备中的值。"
-                            "窗口会自行重复这一读取，下次连接之前不再提示。")
-                             .arg(what);
-    if (frame.frameType == ReadRequest)
-        return refused ? tr("设备拒绝读取%1:窗口中显示的不是设备中的值。").arg(what)
-                       : tr("设备未应答%1的读取:窗口中显示的可能不是设备中的值。").arg(what);
-    return refused ? tr("设备拒绝写入%1:窗口中的值未存入设备。").arg(what)
-                   : tr("设备未应答%1的写入:窗口中的值可能未存入设备。").arg(what);
+    if (frame.frameType != ReadRequest)
+        return refused ? tr("设备拒绝写入%1:窗口中的值未存入设备。").arg(what)
+                       : tr("设备未应答%1的写入:窗口中的值可能未存入设备。").arg(what);
+    const QString line = refused
+                             ? tr("设备拒绝读取%1:窗口中显示的不是设备中的值。").arg(what)
+                             : tr("设备未应答%1的读取:窗口中显示的可能不是设备中的值。").arg(what);
+    if (!repeatsByItself(frame))
+        return line;
+    return tr("%1窗口会自行重复这一读取，下次连接之前不再提示。").arg(line);
 }

@@ -8,7 +8,17 @@
 
 namespace {
 constexpr int kNoticeLines = 8;
+
+// A box beside the window that does not wait for an answer.
+QMessageBox* noticeBox(QMessageBox::Icon icon, const QString& title, const QString& name,
+                       QWidget* parent)
+{
+    auto* box = new QMessageBox(icon, title, QString(), QMessageBox::Ok, parent);
+    box->setObjectName(name);
+    box->setWindowModality(Qt::NonModal);
+    return box;
 }
+} // namespace
 
 // A frame the device did not accept is told in a box beside the window that lists the latest
 // of them; the link goes on meanwhile. Closing the box starts a new list. A read the window
@@ -34,9 +44,7 @@ void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
     qWarning() << "frame not accepted by the device:" << line;
     if (m_linkNotice == nullptr) {
         m_linkNotice =
-            new QMessageBox(QMessageBox::Warning, tr("警告"), QString(), QMessageBox::Ok, this);
-        m_linkNotice->setObjectName(QStringLiteral("linkNotice"));
-        m_linkNotice->setWindowModality(Qt::NonModal);
+            noticeBox(QMessageBox::Warning, tr("警告"), QStringLiteral("linkNotice"), this);
         connect(m_linkNotice, &QMessageBox::finished, this, [this] { m_linkNoticeLines.clear(); });
     }
     m_linkNoticeLines.removeAll(line);
@@ -50,12 +58,9 @@ void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
 // Told beside the window, without waiting for an answer: nothing was written for them.
 void m_widget::ShowStoredValuesOutOfRange(const RecordRanges::Report& report)
 {
-    if (m_storedValuesNotice == nullptr) {
-        m_storedValuesNotice =
-            new QMessageBox(QMessageBox::Information, tr("提示"), QString(), QMessageBox::Ok, this);
-        m_storedValuesNotice->setObjectName(QStringLiteral("storedValuesNotice"));
-        m_storedValuesNotice->setWindowModality(Qt::NonModal);
-    }
+    if (m_storedValuesNotice == nullptr)
+        m_storedValuesNotice = noticeBox(QMessageBox::Information, tr("提示"),
+                                         QStringLiteral("storedValuesNotice"), this);
     m_storedValuesNotice->setText(PresetWords::storedValues(report));
     m_storedValuesNotice->show();
 }

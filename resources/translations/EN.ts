@@ -220,12 +220,8 @@
         <translation>music file list</translation>
     </message>
     <message>
-        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
-        <translation>The device refused to read the %1: the window does not show the device&apos;s value. The window repeats this read by itself; it is not told again until the next connection.</translation>
-    </message>
-    <message>
-        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
-        <translation>The device did not answer the read of the %1: the window may not show the device&apos;s value. The window repeats this read by itself; it is not told again until the next connection.</translation>
+        <source>%1窗口会自行重复这一读取，下次连接之前不再提示。</source>
+        <translation>%1 The window repeats this read by itself; it is not told again until the next connection.</translation>
     </message>
 </context>
 <context>

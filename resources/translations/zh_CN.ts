@@ -220,12 +220,8 @@
         <translation>音乐文件列表</translation>
     </message>
     <message>
-        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
-        <translation>设备拒绝读取%1:窗口中显示的不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</translation>
-    </message>
-    <message>
-        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
-        <translation>设备未应答%1的读取:窗口中显示的可能不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</translation>
+        <source>%1窗口会自行重复这一读取，下次连接之前不再提示。</source>
+        <translation>%1窗口会自行重复这一读取，下次连接之前不再提示。</translation>
     </message>
 </context>
 <context>

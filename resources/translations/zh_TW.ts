@@ -220,12 +220,8 @@
         <translation>音樂檔案列表</translation>
     </message>
     <message>
-        <source>设备拒绝读取%1:窗口中显示的不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
-        <translation>裝置拒絕讀取%1:視窗中顯示的不是裝置中的值。視窗會自行重複這一讀取，下次連線之前不再提示。</translation>
-    </message>
-    <message>
-        <source>设备未应答%1的读取:窗口中显示的可能不是设备中的值。窗口会自行重复这一读取，下次连接之前不再提示。</source>
-        <translation>裝置未應答%1的讀取:視窗中顯示的可能不是裝置中的值。視窗會自行重複這一讀取，下次連線之前不再提示。</translation>
+        <source>%1窗口会自行重复这一读取，下次连接之前不再提示。</source>
+        <translation>%1視窗會自行重複這一讀取，下次連線之前不再提示。</translation>
     </message>
 </context>
 <context>
