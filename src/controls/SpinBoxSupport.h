@@ -10,6 +10,7 @@ class QKeyEvent;
 class QLineEdit;
 class QLocale;
 class QTimer;
+class QWidget;
 
 // Pieces shared by the value spin boxes.
 namespace SpinBoxSupport {
@@ -35,5 +36,13 @@ void initClickTimer(QTimer& timer, QAbstractSpinBox* box);
 
 // The box and its line edit report their events to the box.
 void watchBoxAndEditor(QAbstractSpinBox* box, QLineEdit* editor);
+
+// An entry dropped, not taken: the box shows again, without a signal, the value its owner last
+// applied, or, for a box whose typed text becomes its value only when the entry is done, the
+// value it still holds.
+void dropEntry(QAbstractSpinBox* box);
+// The box whose entry holds the widget that has the focus, the box or its line edit; nullptr
+// for any other widget.
+QAbstractSpinBox* entryBox(QWidget* focused);
 
 } // namespace SpinBoxSupport

@@ -1,7 +1,9 @@
 #include "DeviceAccess.h"
 
 #include "MessageModel.h"
+#include "SpinBoxSupport.h"
 
+#include <QAbstractSpinBox>
 #include <QDebug>
 #include <QSignalBlocker>
 #include <QWidget>
@@ -155,6 +157,8 @@ void DeviceAccess::setTakesInput(QWidget* widget, bool takes)
 {
     QWidget* focused = widget->window()->focusWidget();
     if (!takes && focused != nullptr && (focused == widget || widget->isAncestorOf(focused))) {
+        if (QAbstractSpinBox* box = SpinBoxSupport::entryBox(focused))
+            SpinBoxSupport::dropEntry(box);
         const QSignalBlocker blocker(focused);
         focused->clearFocus();
     }

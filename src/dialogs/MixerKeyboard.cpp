@@ -1,10 +1,12 @@
 #include "MixerKeyboard.h"
 
+#include "SpinBoxSupport.h"
 #include "m_slider_control.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -82,6 +84,10 @@ bool MixerKeyboard::onTableKey(const QKeyEvent* event)
 bool MixerKeyboard::onBoxKey(QAbstractSpinBox* box, QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        dropEntry(box);
+        return true;
+    }
     if (!endsEntry(key))
         return false;
     const QPoint cell = m_cellOfBox.value(box);
@@ -90,6 +96,17 @@ bool MixerKeyboard::onBoxKey(QAbstractSpinBox* box, QKeyEvent* event)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         QCoreApplication::sendEvent(m_table, event);
     return true;
+}
+
+// Escape drops the entry: the cell shows its level again and nothing is written; the table
+// takes the focus, and a second Escape closes the dialog.
+void MixerKeyboard::dropEntry(QAbstractSpinBox* box)
+{
+    const QPoint cell = m_cellOfBox.value(box);
+    SpinBoxSupport::dropEntry(box);
+    const QSignalBlocker blocker(box);
+    m_table->setCurrentCell(cell.x(), cell.y());
+    m_table->setFocus(Qt::OtherFocusReason);
 }
 
 QAbstractSpinBox* MixerKeyboard::currentBox() const

@@ -11,7 +11,7 @@ class QTableWidget;
 // The mixer table by keys. The table holds the focus: the arrows move between its cells, and
 // Tab leaves it. A digit starts an entry in the current cell's box; Return, an arrow or Tab
 // end it by giving the focus back to the table, and the box reports its value as it loses the
-// focus. A cell's own widgets take the focus only for an entry or a click.
+// focus; Escape drops it. A cell's own widgets take the focus only for an entry or a click.
 class MixerKeyboard : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ protected:
 private:
     bool onTableKey(const QKeyEvent* event);
     bool onBoxKey(QAbstractSpinBox* box, QKeyEvent* event);
+    void dropEntry(QAbstractSpinBox* box);
     QAbstractSpinBox* currentBox() const;
 
     QTableWidget* m_table;

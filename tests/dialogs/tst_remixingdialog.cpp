@@ -197,6 +197,7 @@ void tst_RemixingDialog::keysAlone_data()
 
     const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
     const int enter = Qt::Key_Return, tab = Qt::Key_Tab, backtab = Qt::Key_Backtab;
+    const int escape = Qt::Key_Escape;
     const Pieces none;
     QTest::newRow("arrows, a number and Return")
         << (Keys{right, right} + repeated(down, 14) + Keys{"40", enter}) << Pieces{{2, 34}}
@@ -218,6 +219,8 @@ void tst_RemixingDialog::keysAlone_data()
         << Keys{down, tab} << none << Level{0, 0, 0} << QPoint(1, 0) << false;
     QTest::newRow("Tab ends an entry and leaves")
         << Keys{right, "3", tab} << Pieces{{1, 33}} << Level{0, 1, 3} << QPoint(0, 1) << false;
+    QTest::newRow("Escape drops an entry")
+        << Keys{right, "55", escape} << none << Level{0, 1, 0} << QPoint(0, 1) << true;
     QTest::newRow("Backtab comes back")
         << Keys{down, tab, backtab} << none << Level{0, 0, 0} << QPoint(1, 0) << true;
 }
@@ -253,6 +256,8 @@ void tst_RemixingDialog::keysAlone()
     const output* rec = m_model->m_outputs.value(uint8_t(channel));
     QCOMPARE(int(rec->INVol[input]), std::get<2>(level));
     QCOMPARE(cell(input, channel)->findChild<QRadioButton*>()->isChecked(), std::get<2>(level) > 0);
+    QCOMPARE(cell(input, channel)->levelBox()->text(), QString::number(std::get<2>(level)));
+    QVERIFY(m_dialog->isVisible());
     for (const Write& w : writes) {
         const output* written = m_model->m_outputs.value(uint8_t(w.channel));
         QCOMPARE(device().outputRecord(w.channel).mid(8 * w.piece, 8),

@@ -3,6 +3,7 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "WindowHarness.h"
+#include "m_slider_control.h"
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <cstring>
 
@@ -31,6 +33,27 @@ QByteArray outputsOf(const m_widget& w)
     for (int ch = 0; ch < 12; ++ch)
         bytes += bytesOf(*w.m_model->m_outputs.value(uint8_t(ch)));
     return bytes;
+}
+
+// A number typed into the dialog's first box, without Return: a source volume box, or the
+// mixer's first cell by keys. The box, with the text it showed before as "shownBefore".
+QAbstractSpinBox* typeHalfAnEntry(QWidget* dialog)
+{
+    QAbstractSpinBox* box = dialog->findChild<QSpinBox*>(QStringLiteral("spinBox_2"));
+    QWidget* typedInto = box;
+    if (auto* table = dialog->findChild<QTableWidget*>()) {
+        box = qobject_cast<m_slider_control*>(table->cellWidget(0, 0))->levelBox();
+        typedInto = table;
+        table->setFocus();
+    } else if (box != nullptr) {
+        box->setFocus();
+        box->selectAll();
+    }
+    if (box == nullptr)
+        return nullptr;
+    box->setProperty("shownBefore", box->text());
+    QTest::keyClicks(typedInto, QStringLiteral("7"));
+    return box;
 }
 
 QByteArray deviceOutputs()
@@ -190,7 +213,7 @@ void tst_deviceaccess::dialogOpenWhenTheDeviceComesBack_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<int>("lockNumber"); // stored while the device was away
-    QTest::newRow("mixer, locked") << "remixing_dialog" << 123456;
+    QTest::newRow("mixer, typing, locked") << "remixing_dialog" << 123456;
     QTest::newRow("source volume, typing, locked") << "audio_source_volume_dialog" << 123456;
     QTest::newRow("source volume, typing, unlocked") << "audio_source_volume_dialog" << 0;
     QTest::newRow("load dialog, locked") << "sound_effect_call_dialog" << 123456;
@@ -215,18 +238,18 @@ void tst_deviceaccess::dialogOpenWhenTheDeviceComesBack()
         stepped = true;
         const auto closeAtEnd = qScopeGuard([shown] { shown->close(); });
         QApplication::setActiveWindow(shown);
-        auto* box = shown->findChild<QSpinBox*>(QStringLiteral("spinBox_2"));
-        if (box) {
-            box->setFocus();
-            QTRY_VERIFY(box->hasFocus());
-            box->selectAll();
-            QTest::keyClicks(box, QStringLiteral("5"));
-        }
+        QAbstractSpinBox* box = typeHalfAnEntry(shown);
+        const QString shownBefore = box != nullptr ? box->property("shownBefore").toString() : "";
+        if (box != nullptr)
+            QVERIFY2(box->text() != shownBefore, "nothing was typed");
         device().clearLog();
         device().detach();
         QVERIFY(waitForConnection(*w, false));
-        // The entry being typed is dropped, not taken into the records.
+        // The entry being typed is dropped, not taken into the records, and its box shows
+        // what it showed before.
         QCOMPARE(bytesOf(w->m_model->m_systemData), systemBefore);
+        if (box != nullptr)
+            QCOMPARE(box->text(), shownBefore);
         storeLock(lockNumber);
         device().attach();
         QVERIFY(waitForConnection(*w, true));
