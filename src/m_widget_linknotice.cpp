@@ -3,6 +3,7 @@
 #include "PresetWords.h"
 #include "m_widget.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QMessageBox>
 
@@ -52,7 +53,7 @@ void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
     while (m_linkNoticeLines.size() > kNoticeLines)
         m_linkNoticeLines.removeFirst();
     m_linkNotice->setText(m_linkNoticeLines.join(QLatin1Char('\n')));
-    m_linkNotice->show();
+    PresentNotice(m_linkNotice);
 }
 
 // Told beside the window, without waiting for an answer: nothing was written for them.
@@ -62,5 +63,29 @@ void m_widget::ShowStoredValuesOutOfRange(const RecordRanges::Report& report)
         m_storedValuesNotice = noticeBox(QMessageBox::Information, tr("提示"),
                                          QStringLiteral("storedValuesNotice"), this);
     m_storedValuesNotice->setText(PresetWords::storedValues(report));
-    m_storedValuesNotice->show();
+    PresentNotice(m_storedValuesNotice);
+}
+
+// A notice goes over the dialog the user works in, if one is open, as the window under it takes
+// no input then; it comes back to the window when that dialog closes. It takes the keyboard,
+// so that it can be read and closed.
+void m_widget::PresentNotice(QMessageBox* box)
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QWidget* owner = this;
+    if (dialog != nullptr && dialog != box)
+        owner = dialog;
+    if (box->parentWidget() != owner) {
+        box->setParent(owner, box->windowFlags());
+        if (owner == dialog)
+            connect(dialog, &QDialog::finished, box, [this, box] {
+                const bool shown = box->isVisible();
+                box->setParent(this, box->windowFlags());
+                if (shown)
+                    box->show();
+            });
+    }
+    box->show();
+    box->raise();
+    box->activateWindow();
 }

@@ -473,15 +473,16 @@ private:
     // Frames the device did not accept
 public:
     // Lists the latest of them; created by the first.
-    QMessageBox* m_linkNotice = nullptr;
+    QPointer<QMessageBox> m_linkNotice;
 
     // Values a read-out or a recall brought that the window shows at their nearest bounds.
-    QMessageBox* m_storedValuesNotice = nullptr;
+    QPointer<QMessageBox> m_storedValuesNotice;
 
 private:
     void ConnectLinkNotices();
     void ShowFrameNotAccepted(const FrameHeader& frame, int reason);
     void ShowStoredValuesOutOfRange(const RecordRanges::Report& report);
+    void PresentNotice(QMessageBox* box);
     QStringList m_linkNoticeLines;
     // Reads the window repeats by itself told in this connection, by subject.
     QSet<QString> m_toldRepeatedReads;

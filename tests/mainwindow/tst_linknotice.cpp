@@ -6,8 +6,10 @@
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using WindowHarness::device;
@@ -24,6 +26,7 @@ private slots:
     void readRefusedForEver();
     void writeUnanswered();
     void refusedPollToldOncePerConnection();
+    void noticesOverAnOpenDialog();
 };
 
 namespace {
@@ -196,6 +199,41 @@ void tst_LinkNotice::refusedPollToldOncePerConnection()
     QTest::qWait(1000);
     closeNotice();
     QCOMPARE(shown.size(), 3);
+}
+
+// A notice told while a dialog is open goes over that dialog, which alone takes input then,
+// and takes the keyboard; it stays with the window once the dialog closes.
+void tst_LinkNotice::noticesOverAnOpenDialog()
+{
+    device().reset();
+    m_widget w(1);
+    w.show();
+    QDialog dialog(&w);
+    bool told = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        const auto closeAtEnd = qScopeGuard([&dialog] { dialog.accept(); });
+        emit w.m_model->sig_FrameNotAccepted(header(WriteRequest, 0, OutputData, 2, 5, 8),
+                                             Unanswered);
+        RecordRanges::Report report;
+        report.count = 1;
+        report.path = QStringLiteral("outPut[2].delay");
+        report.value = 2000;
+        report.max = 960;
+        emit w.m_model->sig_StoredValuesOutOfRange(report);
+        for (QMessageBox* notice : {w.m_linkNotice.data(), w.m_storedValuesNotice.data()}) {
+            QVERIFY(notice != nullptr);
+            QCOMPARE(notice->parentWidget(), &dialog);
+            QVERIFY(notice->isVisible());
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), w.m_storedValuesNotice.data());
+        told = true;
+    });
+    dialog.exec();
+    QVERIFY(told);
+    for (QMessageBox* notice : {w.m_linkNotice.data(), w.m_storedValuesNotice.data()}) {
+        QCOMPARE(notice->parentWidget(), &w);
+        QVERIFY(notice->isVisible());
+    }
 }
 
 QTEST_MAIN(tst_LinkNotice)
