@@ -80,6 +80,9 @@ void sound_effect_save_dialog::deleteGroupName()
 void sound_effect_save_dialog::saveToComputer()
 {
     const PresetKind kind = ui->singleCheckBox->isChecked() ? PresetKind::Single : PresetKind::All;
+    // The all file reads the groups from the device: refused before a file is chosen.
+    if (kind == PresetKind::All && !m_groups.mayChangeDevice())
+        return;
     const QString chosen = QFileDialog::getSaveFileName(
         this, tr("选择文件"), UserProfile::desktopFolder(),
         kind == PresetKind::Single ? QStringLiteral("*.dspSingle") : QStringLiteral("*.dspAll"));

@@ -11,6 +11,7 @@
 #include "UserProfile.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -457,6 +458,22 @@ void tst_GroupDialogs::offlineRefusals()
         [&] { call.m_groupButtons[0]->click(); },
         [&] { call.m_groupButtons[0]->m_deleteAction->trigger(); },
         [&] { save.startSaveAllGroups("out.dspAll"); },
+        // The all file is refused before a file is chosen: no file dialog comes.
+        [&] {
+            save.ui->AllcheckBox->setChecked(true);
+            save.ui->singleCheckBox->setChecked(false);
+            bool chooserShown = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&chooserShown] {
+                if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    chooserShown = true;
+                    chooser->reject();
+                }
+            });
+            watch.start(10);
+            save.saveToComputer();
+            QVERIFY(!chooserShown);
+        },
         [&] { call.importDspAllFromFile("all.dspAll"); },
         [&] { call.importDspSingleFromFile("one.dspSingle"); },
         [&] { emit call.ui->pushButton_12->pressed(); },
