@@ -117,3 +117,10 @@ QString LinkNotice::text(const FrameHeader& frame, int reason)
         return line;
     return tr("%1窗口会自行重复这一读取，下次连接之前不再提示。").arg(line);
 }
+
+QString LinkNotice::notDelivered(const QStringList& subjects)
+{
+    return tr("连接断开，设备未确认这些修改：%"
+              "1。设备中可能仍是原来的值；重新连接后，窗口显示设备中的值。")
+        .arg(subjects.join(tr("、")));
+}

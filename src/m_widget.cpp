@@ -113,8 +113,11 @@ m_widget::m_widget(int language, QWidget* parent)
     StageLog::mark("defaults shown");
     InitializeSidebar();
     StageLog::mark("music browser");
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        applyTypeDefaults(channel, m_channelTypes.value(channel), true);
+    {
+        const MessageModel::LoadingDefaults defaults(m_model);
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            applyTypeDefaults(channel, m_channelTypes.value(channel), true);
+    }
     StageLog::mark("type defaults");
     CreateRemixingDialog();
     StageLog::mark("mixer");

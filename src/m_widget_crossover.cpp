@@ -11,6 +11,7 @@
 namespace {
 constexpr int kHighPassPoint = 31;
 constexpr int kLowPassPoint = 32;
+constexpr int kCrossoverPiece = RecordLayout::OutputCrossoverPiece;
 
 int& curveSetting(CurveEq& curve, int setting)
 {
@@ -83,17 +84,15 @@ void m_widget::onCrossoverFrequencyEdited(bool highPass, int value)
     else
         ui->HPF_Hz_spinBox->setMaximum(v);
     RefreshCurve(highPass ? kHighPassPoint : kLowPassPoint);
-    output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr)
+    RecordEdit edit = m_model->editOutput(uint8_t(channel), kCrossoverPiece);
+    if (!edit.isValid())
         return;
-    const output shown = RecordRanges::shown(*record);
-    if ((highPass ? shown.hFreq : shown.lFreq) == v)
+    output& edited = edit.outputRecord();
+    (highPass ? edited.hFreq : edited.lFreq) = uint16_t(v);
+    if (!edit.changes())
         return;
-    (highPass ? record->hFreq : record->lFreq) = uint16_t(v);
-    writePiece(channel, RecordLayout::OutputCrossoverPiece);
-    if (m_showingRecord > 0)
-        return;
-    ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
+    edit.write();
+    ForEachPartnerRecord(channel, [&](int partner, const output& partnerRecord) {
         const output partnerShown = RecordRanges::shown(partnerRecord);
         const int moved =
             highPass ? EqEditRules::MovedHighPass(old, v, partnerShown.hFreq, partnerShown.lFreq)
@@ -101,8 +100,10 @@ void m_widget::onCrossoverFrequencyEdited(bool highPass, int value)
         CurveEq* partnerCurve = m_curves.at(partner);
         (highPass ? partnerCurve->hpfFreq : partnerCurve->lpfFreq) = moved;
         UpdatePartnerCurve(partner);
-        (highPass ? partnerRecord.hFreq : partnerRecord.lFreq) = uint16_t(moved);
-        writePiece(partner, RecordLayout::OutputCrossoverPiece);
+        m_model->editOutput(
+            uint8_t(partner), kCrossoverPiece,
+            [&](output& r) { (highPass ? r.hFreq : r.lFreq) = uint16_t(moved); },
+            RecordEdit::Always);
     });
 }
 
@@ -115,22 +116,20 @@ void m_widget::onCrossoverSettingChanged(CrossoverSetting setting, int value)
     const bool highPass =
         setting == CrossoverSetting::HighPassType || setting == CrossoverSetting::HighPassSlope;
     RefreshCurve(highPass ? kHighPassPoint : kLowPassPoint);
-    output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr)
+    RecordEdit edit = m_model->editOutput(uint8_t(channel), kCrossoverPiece);
+    if (!edit.isValid())
         return;
-    output shown = RecordRanges::shown(*record);
-    if (recordSetting(shown, field) == value)
+    recordSetting(edit.outputRecord(), field) = uint8_t(value);
+    if (!edit.changes())
         return;
-    if (m_showingRecord == 0) {
-        ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
-            curveSetting(*m_curves.at(partner), field) = value;
-            UpdatePartnerCurve(partner);
-            recordSetting(partnerRecord, field) = uint8_t(value);
-            writePiece(partner, RecordLayout::OutputCrossoverPiece);
-        });
-    }
-    recordSetting(*record, field) = uint8_t(value);
-    writePiece(channel, RecordLayout::OutputCrossoverPiece);
+    ForEachPartnerRecord(channel, [&](int partner, const output&) {
+        curveSetting(*m_curves.at(partner), field) = value;
+        UpdatePartnerCurve(partner);
+        m_model->editOutput(
+            uint8_t(partner), kCrossoverPiece,
+            [&](output& r) { recordSetting(r, field) = uint8_t(value); }, RecordEdit::Always);
+    });
+    edit.write();
 }
 
 // The channel's curve follows its record; the current channel's panel shows it. Both boxes
@@ -152,7 +151,6 @@ void m_widget::ShowCrossover(const output* data)
 {
     const output shown = RecordRanges::shown(*data);
     const output* record = &shown;
-    ++m_showingRecord;
     ui->HPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
     ui->LPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
     emit ui->HPF_Hz_spinBox->editingFinished(record->hFreq);
@@ -161,7 +159,6 @@ void m_widget::ShowCrossover(const output* data)
     emit ui->LPF_Hz_spinBox->editingFinished(record->lFreq);
     setCrossoverCombo(ui->LPF_Type_comboBox, record->lFilter);
     setCrossoverCombo(ui->LPF_Oct_comboBox, record->lLevel);
-    --m_showingRecord;
 }
 
 void m_widget::setCrossoverCombo(CustomComboBox* combo, int code)

@@ -73,26 +73,15 @@ template <typename Box> void setUpBandBox(Box* box, int band, const QFont& font)
 }
 } // namespace
 
-void m_widget::ForEachPartnerRecord(int channel, const std::function<void(int, output&)>& edit)
+void m_widget::ForEachPartnerRecord(int channel,
+                                    const std::function<void(int, const output&)>& edit)
 {
     for (int partner : EqEditRules::PartnersOf(m_linkedPairs, channel)) {
         if (partner == channel || partner < 0 || partner >= m_curves.size())
             continue;
-        if (output* record = m_model->m_outputs.value(uint8_t(partner)))
+        if (const output* record = m_model->m_outputs.value(uint8_t(partner)))
             edit(partner, *record);
     }
-}
-
-void m_widget::writePiece(int channel, int piece)
-{
-    const output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr)
-        return;
-    m_model->m_queue.RemoveDuplicateMessages(OutputData, uint8_t(channel), uint8_t(piece));
-    m_model->WriteOutputData(ChannelId(channel), DataID(piece),
-                             reinterpret_cast<const uint8_t*>(record) +
-                                 RecordLayout::BlockSize * piece,
-                             RecordLayout::BlockSize);
 }
 
 void m_widget::InitializeEqControl()
@@ -271,35 +260,36 @@ void m_widget::UpdateRestoreButton()
 void m_widget::writeBandEdit(int band, int field, int old, int value)
 {
     const int channel = g_currentChannel;
-    output* record = m_model->m_outputs.value(uint8_t(channel));
-    const auto bandKind = BandField(field);
-    if (record == nullptr || shownBandValue(*record, band, bandKind) == value)
+    RecordEdit edit = m_model->editOutput(uint8_t(channel), band);
+    if (!edit.isValid())
         return;
-    if (m_showingRecord == 0) {
-        ForEachPartnerRecord(channel, [&](int partner, output& partnerRecord) {
-            const int moved = EqEditRules::MovedBandValue(
-                bandKind, old, value, shownBandValue(partnerRecord, band, bandKind));
-            CurveEq* curve = m_curves.at(partner);
-            if (bandKind == BandField::Frequency)
-                curve->bandFreq[band] = moved;
-            else if (bandKind == BandField::QCode)
-                curve->bandQ[band] = moved;
-            else
-                curve->bandGain[band] = EqEditRules::GainFromLevel(moved);
-            UpdatePartnerCurve(partner);
-            bandField(partnerRecord.EQ[band], bandKind) = uint16_t(moved);
-            writePiece(partner, band);
-        });
-    }
-    bandField(record->EQ[band], bandKind) = uint16_t(value);
-    writePiece(channel, band);
+    const auto bandKind = BandField(field);
+    bandField(edit.outputRecord().EQ[band], bandKind) = uint16_t(value);
+    if (!edit.changes())
+        return;
+    ForEachPartnerRecord(channel, [&](int partner, const output& partnerRecord) {
+        const int moved = EqEditRules::MovedBandValue(
+            bandKind, old, value, shownBandValue(partnerRecord, band, bandKind));
+        CurveEq* curve = m_curves.at(partner);
+        if (bandKind == BandField::Frequency)
+            curve->bandFreq[band] = moved;
+        else if (bandKind == BandField::QCode)
+            curve->bandQ[band] = moved;
+        else
+            curve->bandGain[band] = EqEditRules::GainFromLevel(moved);
+        UpdatePartnerCurve(partner);
+        m_model->editOutput(
+            uint8_t(partner), band,
+            [&](output& r) { bandField(r.EQ[band], bandKind) = uint16_t(moved); },
+            RecordEdit::Always);
+    });
+    edit.write();
 }
 
 void m_widget::slot_OutputData1SetValue(uint8_t, const output* data, bool type)
 {
     if (type || data == nullptr || m_gainSpinBoxes.size() < CurveEq::kBandCount)
         return;
-    ++m_showingRecord;
     ui->Restore_Eq_Button->setChecked(false);
     ui->Restore_Eq_Button->setText(tr("恢复均衡"));
     for (int band = 0; band < CurveEq::kBandCount; ++band) {
@@ -309,7 +299,6 @@ void m_widget::slot_OutputData1SetValue(uint8_t, const output* data, bool type)
         emit m_gainSpinBoxes.at(band)->editingFinished(eq.level);
     }
     RefreshCurve(0);
-    --m_showingRecord;
 }
 
 void m_widget::onBandSliderClicked(int band)
@@ -375,7 +364,6 @@ void m_widget::onEqModeToggled(QAbstractButton* button, bool on)
     const int channel = g_currentChannel;
     if (m_model->m_outputs.value(uint8_t(channel)) != nullptr) {
         ResetBands(channel);
-        m_model->WriteOutputData1(uint8_t(channel));
         m_bypassedGains.remove(channel);
         m_model->NotifyOutputChanged(uint8_t(channel));
     }
@@ -426,7 +414,7 @@ void m_widget::onResetEqClicked()
     if (box.clickedButton() != yes || !BodyTakesInput())
         return;
     const int channel = g_currentChannel;
-    ForEachPartnerRecord(channel, [this](int partner, output&) {
+    ForEachPartnerRecord(channel, [this](int partner, const output&) {
         ResetBands(partner);
         CurveEq* curve = m_curves.at(partner);
         for (int band = 0; band < CurveEq::kBandCount; ++band) {
@@ -435,23 +423,26 @@ void m_widget::onResetEqClicked()
             curve->bandGain[band] = 0;
         }
         UpdatePartnerCurve(partner);
-        m_model->WriteOutputData1(uint8_t(partner));
         m_bypassedGains.remove(partner);
     });
     if (m_model->m_outputs.value(uint8_t(channel)) == nullptr)
         return;
     ResetBands(channel);
-    m_model->WriteOutputData1(uint8_t(channel));
     m_bypassedGains.remove(channel);
     m_model->NotifyOutputChanged(uint8_t(channel));
 }
 
+// Every band of the channel back to its default, all 31 written.
 void m_widget::ResetBands(int channel)
 {
-    output* record = m_model->m_outputs.value(uint8_t(channel));
+    RecordEdit edit = m_model->editOutput(uint8_t(channel), 0, CurveEq::kBandCount);
+    if (!edit.isValid())
+        return;
+    output& record = edit.outputRecord();
     for (int band = 0; band < CurveEq::kBandCount; ++band) {
-        record->EQ[band].freq = uint16_t(g_defaultEqFrequencies[band]);
-        record->EQ[band].bw = kDefaultQCode;
-        record->EQ[band].level = EqEditRules::kFlatLevel;
+        record.EQ[band].freq = uint16_t(g_defaultEqFrequencies[band]);
+        record.EQ[band].bw = kDefaultQCode;
+        record.EQ[band].level = EqEditRules::kFlatLevel;
     }
+    edit.write(RecordEdit::Always | RecordEdit::KeepWaiting);
 }

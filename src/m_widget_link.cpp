@@ -5,6 +5,7 @@
 #include "Link_dialog.h"
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
+#include "RecordRanges.h"
 #include "ui_m_widget.h"
 
 #include <QDebug>
@@ -20,15 +21,13 @@ constexpr int kBandCopiedBytes = offsetof(EqBand, shfDb);
 static_assert(offsetof(output, lLevel) + 1 - offsetof(output, hFreq) == kCrossoverBytes,
               "crossover fields fill one piece");
 
-// Copies size bytes at offset of the record when they differ; true when something was copied.
-bool copyBytes(const output* source, output* destination, size_t offset, int size)
+// Copies size bytes at offset of the record as shown into the edit, written where they differ.
+void copyBytes(const output& source, RecordEdit edit, size_t offset, int size)
 {
-    const auto* from = reinterpret_cast<const uint8_t*>(source) + offset;
-    auto* to = reinterpret_cast<uint8_t*>(destination) + offset;
-    if (std::memcmp(from, to, size_t(size)) == 0)
-        return false;
-    std::memcpy(to, from, size_t(size));
-    return true;
+    const output shown = RecordRanges::shown(source);
+    const auto* from = reinterpret_cast<const uint8_t*>(&shown) + offset;
+    std::memcpy(reinterpret_cast<uint8_t*>(&edit.outputRecord()) + offset, from, size_t(size));
+    edit.write();
 }
 } // namespace
 
@@ -91,39 +90,27 @@ void m_widget::QueueLinkedCopies()
         const int destination = leftToRight ? pair.second : pair.first;
         qDebug() << "index1=" << pair.first << "index2=" << pair.second;
         const output* from = m_model->m_outputs.value(uint8_t(source));
-        output* to = m_model->m_outputs.value(uint8_t(destination));
-        if (from == nullptr || to == nullptr)
+        if (from == nullptr || m_model->m_outputs.value(uint8_t(destination)) == nullptr)
             continue;
-        const auto channel = static_cast<ChannelId>(destination);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(to);
-        if (CopyCrossover(*from, *to)) {
-            const int piece = RecordLayout::OutputCrossoverPiece;
-            m_model->m_queue.RemoveDuplicateMessages(OutputData, channel, DataID(piece));
-            m_model->WriteOutputData(channel, DataID(piece),
-                                     bytes + piece * RecordLayout::BlockSize,
-                                     RecordLayout::BlockSize);
-        }
-        for (int band = 0; band < kBands; ++band) {
-            if (!CopyBand(*from, *to, band))
-                continue;
-            m_model->m_queue.RemoveDuplicateMessages(OutputData, channel, DataID(band));
-            m_model->WriteOutputData(channel, DataID(band), bytes + band * RecordLayout::BlockSize,
-                                     RecordLayout::BlockSize);
-        }
+        CopyCrossover(*from, destination);
+        for (int band = 0; band < kBands; ++band)
+            CopyBand(*from, destination, band);
         ReloadCurveFromRecord(destination);
     }
 }
 
 // The six crossover fields fill the record's piece 32 exactly.
-bool m_widget::CopyCrossover(const output& source, output& destination)
+void m_widget::CopyCrossover(const output& source, int destination)
 {
-    return copyBytes(&source, &destination, offsetof(output, hFreq), kCrossoverBytes);
+    copyBytes(source, m_model->editOutput(uint8_t(destination), RecordLayout::OutputCrossoverPiece),
+              offsetof(output, hFreq), kCrossoverBytes);
 }
 
 // Frequency, level and Q; the band's shfDb and type stay the destination's.
-bool m_widget::CopyBand(const output& source, output& destination, int band)
+void m_widget::CopyBand(const output& source, int destination, int band)
 {
-    return copyBytes(&source, &destination, band * RecordLayout::BlockSize, kBandCopiedBytes);
+    copyBytes(source, m_model->editOutput(uint8_t(destination), band),
+              size_t(band * RecordLayout::BlockSize), kBandCopiedBytes);
 }
 
 // Display only: the channel's curve and graph follow its record again.

@@ -29,6 +29,8 @@ void m_widget::ConnectLinkNotices()
     connect(m_model, &MessageModel::sig_FrameNotAccepted, this, &m_widget::ShowFrameNotAccepted);
     connect(m_model, &MessageModel::sig_StoredValuesOutOfRange, this,
             &m_widget::ShowStoredValuesOutOfRange);
+    connect(m_model, &MessageModel::sig_WritesNotDelivered, this,
+            &m_widget::ShowWritesNotDelivered);
 }
 
 void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
@@ -43,11 +45,38 @@ void m_widget::ShowFrameNotAccepted(const FrameHeader& frame, int reason)
         m_toldRepeatedReads.insert(subject);
     }
     qWarning() << "frame not accepted by the device:" << line;
+    AddLinkNoticeLine(line, QString());
+}
+
+// The edits the device did not get are named in one line, which grows while the notice is
+// open.
+void m_widget::ShowWritesNotDelivered(const QVector<FrameHeader>& frames)
+{
+    for (const FrameHeader& frame : frames) {
+        const QString subject = LinkNotice::subject(frame);
+        if (!m_undeliveredEdits.contains(subject))
+            m_undeliveredEdits.append(subject);
+    }
+    const QString line = LinkNotice::notDelivered(m_undeliveredEdits);
+    qWarning() << "edits not written to the device:" << m_undeliveredEdits;
+    AddLinkNoticeLine(line, m_undeliveredLine);
+    m_undeliveredLine = line;
+}
+
+// The line goes last, in place of replaced; the oldest lines make room.
+void m_widget::AddLinkNoticeLine(const QString& line, const QString& replaced)
+{
     if (m_linkNotice == nullptr) {
         m_linkNotice =
             noticeBox(QMessageBox::Warning, tr("警告"), QStringLiteral("linkNotice"), this);
-        connect(m_linkNotice, &QMessageBox::finished, this, [this] { m_linkNoticeLines.clear(); });
+        connect(m_linkNotice, &QMessageBox::finished, this, [this] {
+            m_linkNoticeLines.clear();
+            m_undeliveredEdits.clear();
+            m_undeliveredLine.clear();
+        });
     }
+    if (!replaced.isEmpty())
+        m_linkNoticeLines.removeAll(replaced);
     m_linkNoticeLines.removeAll(line);
     m_linkNoticeLines.append(line);
     while (m_linkNoticeLines.size() > kNoticeLines)

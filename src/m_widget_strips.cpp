@@ -376,22 +376,18 @@ void m_widget::onPolarityToggled(bool checked)
     if (channel < 0 || channel >= m_polarityButtons.size())
         return;
     m_polarityButtons.at(channel)->setText(checked ? tr("180°") : tr("0°"));
-    output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr || RecordRanges::shown(*record).polar == (checked ? 1 : 0))
-        return;
-    record->polar = checked ? 1 : 0;
-    m_model->WriteOutputData2(uint8_t(channel), false);
+    m_model->editOutput(uint8_t(channel), RecordLayout::OutputLevelPiece,
+                        [checked](output& record) { record.polar = checked ? 1 : 0; });
 }
 
-// The button's glyph, the record's mute and piece 31, written even when unchanged.
+// The button's glyph, and piece 31 with the mute, written even when unchanged; a record being
+// shown sets the glyph only.
 void m_widget::StoreMute(int channel, bool muted)
 {
     m_muteButtons.at(channel)->setText(QString(QChar(muted ? kMutedGlyph : kSoundGlyph)));
-    output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr)
-        return;
-    record->mute = muted ? 0 : 1;
-    m_model->WriteOutputData2(uint8_t(channel), false);
+    m_model->editOutput(
+        uint8_t(channel), RecordLayout::OutputLevelPiece,
+        [muted](output& record) { record.mute = muted ? 0 : 1; }, RecordEdit::Always);
 }
 
 // Sets a strip's mute button without its handler, then stores it.
@@ -459,14 +455,13 @@ void m_widget::onLevelEdited(double value)
             const QSignalBlocker blocker(m_volumeSliders.at(partner));
             m_volumeSliders.at(partner)->setValue(gain);
         }
-        record->gain = uint16_t(gain);
-        m_model->WriteOutputData2(uint8_t(partner), false);
+        m_model->editOutput(
+            uint8_t(partner), RecordLayout::OutputLevelPiece,
+            [gain](output& partnerRecord) { partnerRecord.gain = uint16_t(gain); },
+            RecordEdit::Always);
     }
-    output* record = m_model->m_outputs.value(uint8_t(channel));
-    if (record == nullptr || RecordRanges::shown(*record).gain == level)
-        return;
-    record->gain = uint16_t(level);
-    m_model->WriteOutputData2(uint8_t(channel), false);
+    m_model->editOutput(uint8_t(channel), RecordLayout::OutputLevelPiece,
+                        [level](output& record) { record.gain = uint16_t(level); });
 }
 
 void m_widget::onAllPassPressed()

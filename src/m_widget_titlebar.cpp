@@ -108,41 +108,37 @@ void m_widget::onTimeout()
     m_applyReceived = 1;
 }
 
-// The handlers compare with the record as the window shows it.
-void m_widget::onMainVolumeChanged(int value)
+// Block 144 with one field changed, written only when it differs from the record as the
+// window shows it, also while the window is locked; a written change holds back the status
+// replies for a second.
+void m_widget::EditMainControls(const std::function<void(System&)>& change)
 {
-    System& system = m_model->m_systemData;
-    if (value == RecordRanges::shown(system).main_vol)
+    RecordEdit edit = m_model->editSystem(SystemData1Block);
+    change(edit.systemRecord());
+    if (!edit.changes(RecordEdit::WhileLocked))
         return;
     StartHold();
-    system.main_vol = uint16_t(value);
+    edit.write(RecordEdit::WhileLocked);
+}
+
+void m_widget::onMainVolumeChanged(int value)
+{
+    EditMainControls([value](System& system) { system.main_vol = uint16_t(value); });
     qDebug() << "数据改变接收数据<<<" << value;
-    m_model->WriteSystemData1();
 }
 
 void m_widget::onMainMuteToggled(bool checked)
 {
     ui->MainMuteButton->setText(QString(QChar(checked ? kMutedGlyph : kSoundGlyph)));
-    System& system = m_model->m_systemData;
-    const uint8_t sounding = checked ? 0 : 1;
-    if (RecordRanges::shown(system).MainvolMuteFlg == sounding)
-        return;
-    StartHold();
-    system.MainvolMuteFlg = sounding;
+    EditMainControls([checked](System& system) { system.MainvolMuteFlg = checked ? 0 : 1; });
     qDebug() << "写入3";
-    m_model->WriteSystemData1();
 }
 
 void m_widget::onMainSourceChanged(int source)
 {
     SetPlayerLayout(source);
-    System& system = m_model->m_systemData;
-    if (source == RecordRanges::shown(system).inputSource)
-        return;
-    StartHold();
-    system.inputSource = uint8_t(source);
+    EditMainControls([source](System& system) { system.inputSource = uint8_t(source); });
     qDebug() << "写入2";
-    m_model->WriteSystemData1();
 }
 
 void m_widget::SetPlayerLayout(int source)
@@ -157,12 +153,12 @@ void m_widget::SetPlayerLayout(int source)
 
 void m_widget::onLoudnessPressed()
 {
-    System& system = m_model->m_systemData;
-    system.Waitmode = system.Waitmode == 0 ? 1 : 0;
-    ui->loudnessButton->setProperty("type", system.Waitmode ? "loudness_press" : "loudness");
-    repolish(ui->loudnessButton);
-    m_model->WriteSystemData4();
-    qDebug() << "这里的值为<<<" << system.Waitmode;
+    m_model->editSystem(
+        SystemData4Block, [](System& system) { system.Waitmode = system.Waitmode == 0 ? 1 : 0; },
+        RecordEdit::Always | RecordEdit::WhileLocked);
+    const bool on = m_model->m_systemData.Waitmode != 0;
+    SetStyleProperty(ui->loudnessButton, "type", on ? "loudness_press" : "loudness");
+    qDebug() << "这里的值为<<<" << on;
 }
 
 void m_widget::WritePlayerCommand(uint8_t first, uint8_t second)
@@ -253,8 +249,11 @@ void m_widget::ShowPlayerTexts(const LightData* data)
     m_playerNumbers = shown;
 }
 
+// The record takes the main controls the device reports, so that they are shown without
+// being written back.
 void m_widget::ApplyReceivedMainControls(const LightData* data)
 {
+    m_model->AdoptStatusMainControls();
     ui->Player_Stop_Button->setChecked(data->playState == 1);
     if (ui->Main_Sour_comboBox->currentOriginalIndex() != data->source)
         ui->Main_Sour_comboBox->setCurrentOriginalIndex(data->source);

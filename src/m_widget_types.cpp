@@ -17,10 +17,9 @@
 
 namespace {
 constexpr int kChannels = 12;
-constexpr int kTypeBlockOffset = 8;
-constexpr int kTypeBlockSize = 24;
 constexpr int kMixedInputs = 22;
-constexpr int kMixPieces[] = {33, 34, 35};
+constexpr int kFirstMixPiece = 33;
+constexpr int kMixPieceCount = 3;
 constexpr int kDefaultTypes[kChannels] = {4, 10, 3, 9, 15, 18, 21, 0, 0, 0, 22, 23};
 
 const char* const kGroupTitles[] = {
@@ -172,13 +171,9 @@ void m_widget::SetChannelType(uint8_t channel, uint8_t type)
     }
     m_channelTypes[channel] = type;
     m_typeButtons.at(channel)->setText(translatedLabel(g_channelTypeTable[type].name));
-    if (RecordRanges::shown(m_model->m_systemData).outSpktype[channel] == type)
-        return;
-    m_model->m_systemData.outSpktype[channel] = type;
-    m_model->WriteSystemData(SystemData2Block,
-                             reinterpret_cast<const uint8_t*>(&m_model->m_systemData) +
-                                 kTypeBlockOffset,
-                             kTypeBlockSize);
+    m_model->editSystem(
+        SystemData2Block, [channel, type](System& system) { system.outSpktype[channel] = type; },
+        RecordEdit::KeepWaiting);
 }
 
 void m_widget::SetDelayData(uint8_t position, uint8_t channel)
@@ -209,12 +204,10 @@ void m_widget::onDelayEdited(double value)
     const int channel = box->property("chId").toInt(&known);
     box->setValue(delay);
     box->m_lastValue = delay;
-    output* record = known ? m_model->m_outputs.value(uint8_t(channel)) : nullptr;
-    if (record == nullptr || channel < 0 || channel >= kChannels ||
-        RecordRanges::shown(*record).delay == delay)
+    if (!known || channel < 0 || channel >= kChannels)
         return;
-    record->delay = delay;
-    m_model->WriteOutputData2(uint8_t(channel), false);
+    m_model->editOutput(uint8_t(channel), RecordLayout::OutputLevelPiece,
+                        [delay](output& record) { record.delay = delay; });
 }
 
 void m_widget::onDelayUnitClicked(bool checked)
@@ -231,16 +224,16 @@ void m_widget::onDelayUnitClicked(bool checked)
     }
 }
 
+// The mix pieces, written whole without comparing and without dropping waiting copies.
 void m_widget::SetChannelDefaults(uint8_t channel, int mixRow)
 {
-    output* record = m_model->m_outputs.value(channel);
-    if (record == nullptr || mixRow < 0 || mixRow >= kInputMixDefaultCount)
+    if (m_model->m_outputs.value(channel) == nullptr || mixRow < 0 ||
+        mixRow >= kInputMixDefaultCount)
         return;
+    RecordEdit edit = m_model->editOutput(channel, kFirstMixPiece, kMixPieceCount);
     for (int input = 0; input < kMixedInputs; ++input)
-        record->INVol[input] = uint8_t(g_inputMixDefaults[mixRow][input]);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(record);
-    for (int piece : kMixPieces)
-        m_model->WriteOutputData(ChannelId(channel), DataID(piece), bytes + 8 * piece, 8);
+        edit.outputRecord().INVol[input] = uint8_t(g_inputMixDefaults[mixRow][input]);
+    edit.write(RecordEdit::Always | RecordEdit::KeepWaiting);
 }
 
 void m_widget::applyTypeDefaults(int channel, int type, bool mixFirst)

@@ -61,6 +61,14 @@
         <source>%1（连接曾中断，请重新打开）</source>
         <translation>%1 (the link was lost: open it again)</translation>
     </message>
+    <message>
+        <source>正在读取设备，未执行。</source>
+        <translation>The device is still being read; nothing was done.</translation>
+    </message>
+    <message>
+        <source>%1（正在读取设备）</source>
+        <translation>%1 (the device is being read)</translation>
+    </message>
 </context>
 <context>
     <name>InputEq_Dialog</name>
@@ -222,6 +230,14 @@
     <message>
         <source>%1窗口会自行重复这一读取，下次连接之前不再提示。</source>
         <translation>%1 The window repeats this read by itself; it is not told again until the next connection.</translation>
+    </message>
+    <message>
+        <source>连接断开，设备未确认这些修改：%1。设备中可能仍是原来的值；重新连接后，窗口显示设备中的值。</source>
+        <translation>The link went before the device confirmed these changes: %1. The device may still hold its earlier values; once it is connected again, the window shows the device&apos;s values.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

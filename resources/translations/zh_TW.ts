@@ -61,6 +61,14 @@
         <source>%1（连接曾中断，请重新打开）</source>
         <translation>%1（連接曾中斷，請重新開啟）</translation>
     </message>
+    <message>
+        <source>正在读取设备，未执行。</source>
+        <translation>正在讀取設備，未執行。</translation>
+    </message>
+    <message>
+        <source>%1（正在读取设备）</source>
+        <translation>%1（正在讀取設備）</translation>
+    </message>
 </context>
 <context>
     <name>InputEq_Dialog</name>
@@ -222,6 +230,14 @@
     <message>
         <source>%1窗口会自行重复这一读取，下次连接之前不再提示。</source>
         <translation>%1視窗會自行重複這一讀取，下次連線之前不再提示。</translation>
+    </message>
+    <message>
+        <source>连接断开，设备未确认这些修改：%1。设备中可能仍是原来的值；重新连接后，窗口显示设备中的值。</source>
+        <translation>連接斷開，設備未確認這些修改：%1。設備中可能仍是原來的值；重新連接後，視窗顯示設備中的值。</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>

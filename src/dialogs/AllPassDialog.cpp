@@ -57,6 +57,7 @@ void AllPassDialog::UpdateData()
         return;
     const output shown = RecordRanges::shown(*record());
     const output* rec = &shown;
+    const MessageModel::Showing showing(m_model);
     emit ui->QValueLabel->editingFinished(rec->AllPassQ);
     emit ui->HzSpinBox->editingFinished(rec->AllPassHz);
     ui->TypeComboBox->setCurrentIndex(rec->AllPassType < kTypeCount ? rec->AllPassType : -1);
@@ -76,11 +77,8 @@ void AllPassDialog::onFrequencyEdited(int value)
     const int hz = boundedFrequency(value);
     ui->HzSpinBox->setValue(hz);
     ui->HzSpinBox->m_lastValue = hz;
-    output* rec = record();
-    if (rec == nullptr || RecordRanges::shown(*rec).AllPassHz == hz)
-        return;
-    rec->AllPassHz = uint16_t(hz);
-    m_model->WriteAllPassData(*m_channel, false);
+    m_model->editOutput(*m_channel, RecordLayout::OutputAllPassPiece,
+                        [hz](output& rec) { rec.AllPassHz = uint16_t(hz); });
 }
 
 // Only codes of the Q table are written; a stored code outside it shows as the nearest end.
@@ -89,20 +87,16 @@ void AllPassDialog::onQEdited(double value)
     const int q = clampQCode(int(value));
     ui->QValueLabel->setValue(q);
     ui->QValueLabel->m_lastValue = q;
-    output* rec = record();
-    if (rec == nullptr || RecordRanges::shown(*rec).AllPassQ == q)
-        return;
-    rec->AllPassQ = uint16_t(q);
-    m_model->WriteAllPassData(*m_channel, false);
+    m_model->editOutput(*m_channel, RecordLayout::OutputAllPassPiece,
+                        [q](output& rec) { rec.AllPassQ = uint16_t(q); });
 }
 
 // An index outside the three types (an empty box) is never stored.
 void AllPassDialog::slot_TypeComboBoxCurrentIndexChanged(int index)
 {
     ui->QValueLabel->setEnabled(index == kSecondOrder);
-    output* rec = record();
-    if (rec == nullptr || index < 0 || index >= kTypeCount || rec->AllPassType == index)
+    if (index < 0 || index >= kTypeCount)
         return;
-    rec->AllPassType = uint8_t(index);
-    m_model->WriteAllPassData(*m_channel, false);
+    m_model->editOutput(*m_channel, RecordLayout::OutputAllPassPiece,
+                        [index](output& rec) { rec.AllPassType = uint8_t(index); });
 }

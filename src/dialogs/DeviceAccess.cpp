@@ -16,57 +16,29 @@ const char* const kRefusedMark = "deviceRefused";
 const char* const kTitleMark = "titleBeforeRefusal";
 } // namespace
 
-DeviceAccess::Refusal DeviceAccess::RefusalFor(bool connected, bool lockKnown, bool locked)
-{
-    if (!connected || !lockKnown)
-        return Refusal::NotConnected;
-    return locked ? Refusal::Locked : Refusal::None;
-}
-
 DeviceAccess* DeviceAccess::of(MessageModel* model)
 {
     auto* access = model->findChild<DeviceAccess*>(QString(), Qt::FindDirectChildrenOnly);
     return access ? access : new DeviceAccess(model);
 }
 
-// Made after the link has come up (a model without a window), it takes the link as
-// connected.
-DeviceAccess::DeviceAccess(MessageModel* model) : QObject(model), m_connected(model->m_running)
+DeviceAccess::DeviceAccess(MessageModel* model) : QObject(model), m_access(model->access())
 {
-    connect(model, &MessageModel::sig_UsbConnect, this, [this] { setConnected(true); });
-    connect(model, &MessageModel::sig_UsbDisconnect, this, [this] { setConnected(false); });
-    connect(model, &MessageModel::sig_VersionError, this, [this] { setConnected(false); });
+    connect(m_access, &EditAccess::changed, this, [this](Refusal, Refusal now) { onChanged(now); });
 }
 
 void DeviceAccess::followLock()
 {
-    m_followsLock = true;
-}
-
-void DeviceAccess::setConnected(bool connected)
-{
-    update([this, connected] {
-        m_connected = connected;
-        m_lockKnown = !m_followsLock;
-    });
+    m_access->followLock();
 }
 
 void DeviceAccess::setLocked(bool locked)
 {
-    update([this, locked] {
-        m_locked = locked;
-        m_lockKnown = m_lockKnown || m_connected;
-    });
+    m_access->setLocked(locked);
 }
 
-void DeviceAccess::update(const std::function<void()>& change)
+void DeviceAccess::onChanged(Refusal now)
 {
-    const Refusal before = refusal();
-    change();
-    const Refusal now = refusal();
-    if (now == before)
-        return;
-    qDebug() << "设备修改" << (now == Refusal::None ? "允许" : "拒绝") << int(now);
     if (now != Refusal::None)
         refuseGuarded();
     retitleRefused();
@@ -75,7 +47,7 @@ void DeviceAccess::update(const std::function<void()>& change)
 
 DeviceAccess::Refusal DeviceAccess::refusal() const
 {
-    return RefusalFor(m_connected, m_lockKnown, m_locked);
+    return m_access->refusal();
 }
 
 QString DeviceAccess::refusalText() const
@@ -83,6 +55,8 @@ QString DeviceAccess::refusalText() const
     switch (refusal()) {
     case Refusal::NotConnected:
         return tr("设备未连接，未执行。");
+    case Refusal::Reading:
+        return tr("正在读取设备，未执行。");
     case Refusal::Locked:
         return tr("设置已加密，未执行。");
     case Refusal::None:
@@ -146,6 +120,9 @@ void DeviceAccess::showRefusal(QWidget* dialog) const
         break;
     case Refusal::NotConnected:
         dialog->setWindowTitle(tr("%1（设备未连接）").arg(title));
+        break;
+    case Refusal::Reading:
+        dialog->setWindowTitle(tr("%1（正在读取设备）").arg(title));
         break;
     case Refusal::None:
         dialog->setWindowTitle(tr("%1（连接曾中断，请重新打开）").arg(title));

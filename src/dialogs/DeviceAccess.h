@@ -1,31 +1,25 @@
 #pragma once
 
+#include "EditAccess.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <functional>
 
 class MessageModel;
 class QWidget;
 
-// Whether the processor may be changed now: a device answered its identification, its lock
-// number has been read, and the window is not locked. Everything that changes the device asks
-// here: the main window's body and title bar, the dialogs, the link, the imports. While it is
-// refused, a change is neither stored in the records nor written.
+// The model's EditAccess as the widgets meet it: everything that changes the device asks here
+// (the main window's body and title bar, the dialogs, the link, the imports), and dialogs
+// that change the device are guarded by it. While it is refused, a change is neither stored
+// in the records nor written.
 class DeviceAccess : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Refusal
-    {
-        None,
-        // No device, or one whose lock number has not been read yet.
-        NotConnected,
-        Locked,
-    };
-    static Refusal RefusalFor(bool connected, bool lockKnown, bool locked);
+    using Refusal = EditAccess::Refusal;
 
     // The model's one access, made on first use as its child; it follows the model's link.
     static DeviceAccess* of(MessageModel* model);
@@ -38,7 +32,7 @@ public:
     Refusal refusal() const;
     bool mayChangeDevice() const { return refusal() == Refusal::None; }
     // Connected and the lock state known, locked or not.
-    bool connected() const { return refusal() != Refusal::NotConnected; }
+    bool connected() const { return refusal() == Refusal::None || refusal() == Refusal::Locked; }
     // Why a change is refused, in the user's language; empty while it may go ahead.
     QString refusalText() const;
 
@@ -61,17 +55,13 @@ signals:
 
 private:
     explicit DeviceAccess(MessageModel* model);
-    void setConnected(bool connected);
-    void update(const std::function<void()>& change);
+    void onChanged(Refusal now);
     void refuseGuarded();
     void retitleRefused();
     void refuse(QWidget* dialog);
     void showRefusal(QWidget* dialog) const;
 
-    bool m_connected = false;
-    bool m_followsLock = false;
-    bool m_lockKnown = true;
-    bool m_locked = false;
+    EditAccess* m_access;
     QVector<QPointer<QWidget>> m_guarded;
     QVector<QPointer<QWidget>> m_refused;
 };

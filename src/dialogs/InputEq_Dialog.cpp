@@ -113,9 +113,10 @@ input* InputEq_Dialog::record(int inputIndex) const
     return m_model->m_inputs.value(uint8_t(inputIndex));
 }
 
-void InputEq_Dialog::writePiece(int inputIndex, int piece)
+RecordEdit::Result InputEq_Dialog::editPiece(int inputIndex, int piece,
+                                             const std::function<void(input&)>& change, int mode)
 {
-    m_model->WriteInputPiece(uint8_t(inputIndex), uint8_t(piece));
+    return m_model->editInput(uint8_t(inputIndex), piece, change, mode);
 }
 
 int InputEq_Dialog::LinkColour(int inputIndex) const
@@ -140,6 +141,7 @@ QList<int> InputEq_Dialog::linkedInputs(int inputIndex) const
 
 void InputEq_Dialog::UpdateData()
 {
+    const MessageModel::Showing showing(m_model);
     for (int i = 0; i < kInputs; ++i) {
         if (const input* rec = record(i)) {
             const input shown = RecordRanges::shown(*rec);
@@ -172,9 +174,9 @@ void InputEq_Dialog::UpdateData()
     m_channelButtons.first()->setChecked(true);
 }
 
-// A stored value within its range is set with the control's signals: an inverted or non-6V
-// input writes its piece 7 while the dialog loads. One outside its range shows its nearest
-// bound and writes nothing until the user changes it.
+// A stored value within its range is set with the control's signals, which show it; the
+// dialog loads as a record being shown, so nothing is written. One outside its range shows
+// its nearest bound.
 void InputEq_Dialog::showStored(QPushButton* polarity, int stored, int shown)
 {
     if (stored == shown) {
@@ -261,15 +263,13 @@ void InputEq_Dialog::onSensitivityChanged(int inputIndex, int value)
             const QSignalBlocker blocker(m_sensitivityBoxes.at(j));
             m_sensitivityBoxes.at(j)->setCurrentIndex(value);
         }
-        if (input* rec = record(j)) {
-            rec->valume = uint16_t(value);
-            writePiece(j, kLevelPiece);
-        }
+        editPiece(
+            j, kLevelPiece, [value](input& rec) { rec.valume = uint16_t(value); },
+            RecordEdit::Always);
     }
-    if (input* rec = record(inputIndex)) {
-        rec->valume = uint16_t(value);
-        writePiece(inputIndex, kLevelPiece);
-    }
+    editPiece(
+        inputIndex, kLevelPiece, [value](input& rec) { rec.valume = uint16_t(value); },
+        RecordEdit::Always);
 }
 
 void InputEq_Dialog::onPolarityToggled(int inputIndex, bool checked)
@@ -282,16 +282,14 @@ void InputEq_Dialog::onPolarityToggled(int inputIndex, bool checked)
             button->setChecked(checked);
         }
         button->setText(text);
-        if (input* rec = record(j)) {
-            rec->polar = checked ? 1 : 0;
-            writePiece(j, kLevelPiece);
-        }
+        editPiece(
+            j, kLevelPiece, [checked](input& rec) { rec.polar = checked ? 1 : 0; },
+            RecordEdit::Always);
     }
     m_polarityButtons.at(inputIndex)->setText(text);
-    if (input* rec = record(inputIndex)) {
-        rec->polar = checked ? 1 : 0;
-        writePiece(inputIndex, kLevelPiece);
-    }
+    editPiece(
+        inputIndex, kLevelPiece, [checked](input& rec) { rec.polar = checked ? 1 : 0; },
+        RecordEdit::Always);
 }
 
 // A step at the end of the range comes one step beyond it. Leaving the box unchanged writes
@@ -302,11 +300,7 @@ void InputEq_Dialog::onDelayEdited(int inputIndex, double raw)
     delay_DoubleSpinBox_control* box = m_inputDelayBoxes.at(inputIndex);
     box->setValue(samples);
     box->m_lastValue = samples;
-    input* rec = record(inputIndex);
-    if (rec == nullptr || RecordRanges::shown(*rec).delay == samples)
-        return;
-    rec->delay = samples;
-    writePiece(inputIndex, kLevelPiece);
+    editPiece(inputIndex, kLevelPiece, [samples](input& rec) { rec.delay = samples; });
 }
 
 void InputEq_Dialog::onDelayUnitClicked(int unitIndex, bool checked)
@@ -372,12 +366,10 @@ void InputEq_Dialog::onFreqEdited(int band, int value)
     box->m_lastValue = hz;
     m_curves.at(m_currentInput)->bandFreq[band] = hz;
     RefreshCurve(band);
-    input* rec = record(m_currentInput);
-    if (rec == nullptr || RecordRanges::shown(rec->EQ[band]).freq == hz)
-        return;
-    rec->EQ[band].freq = uint16_t(hz);
-    writePiece(m_currentInput, band);
-    RepeatOnLinked(band, BandField::Frequency);
+    if (editPiece(m_currentInput, band, [band, hz](input& rec) {
+            rec.EQ[band].freq = uint16_t(hz);
+        }) == RecordEdit::Result::Written)
+        RepeatOnLinked(band, BandField::Frequency);
 }
 
 void InputEq_Dialog::onQEdited(int band, int value)
@@ -388,12 +380,10 @@ void InputEq_Dialog::onQEdited(int band, int value)
     box->m_lastValue = code;
     m_curves.at(m_currentInput)->bandQ[band] = code;
     RefreshCurve(band);
-    input* rec = record(m_currentInput);
-    if (rec == nullptr || RecordRanges::shown(rec->EQ[band]).bw == code)
-        return;
-    rec->EQ[band].bw = uint16_t(code);
-    writePiece(m_currentInput, band);
-    RepeatOnLinked(band, BandField::Q);
+    if (editPiece(m_currentInput, band, [band, code](input& rec) {
+            rec.EQ[band].bw = uint16_t(code);
+        }) == RecordEdit::Result::Written)
+        RepeatOnLinked(band, BandField::Q);
 }
 
 void InputEq_Dialog::onGainEdited(int band, int value)
@@ -407,12 +397,10 @@ void InputEq_Dialog::onGainEdited(int band, int value)
     m_bandButtons.at(band)->setChecked(level != kFlatGain);
     if (box->value() != kFlatGain)
         m_backupGain[band] = level;
-    input* rec = record(m_currentInput);
-    if (rec == nullptr || RecordRanges::shown(rec->EQ[band]).level == level)
-        return;
-    rec->EQ[band].level = uint16_t(level);
-    writePiece(m_currentInput, band);
-    RepeatOnLinked(band, BandField::Gain);
+    if (editPiece(m_currentInput, band, [band, level](input& rec) {
+            rec.EQ[band].level = uint16_t(level);
+        }) == RecordEdit::Result::Written)
+        RepeatOnLinked(band, BandField::Gain);
 }
 
 void InputEq_Dialog::RepeatOnLinked(int band, BandField field)
@@ -420,22 +408,23 @@ void InputEq_Dialog::RepeatOnLinked(int band, BandField field)
     const CurveEq* from = m_curves.at(m_currentInput);
     const input* source = record(m_currentInput);
     for (int j : linkedInputs(m_currentInput)) {
-        input* rec = record(j);
-        if (rec == nullptr)
+        if (record(j) == nullptr)
             continue;
+        RecordEdit edit = m_model->editInput(uint8_t(j), band);
+        EqBand& copied = edit.inputRecord().EQ[band];
         CurveEq* to = m_curves.at(j);
         switch (field) {
         case BandField::Frequency:
             to->bandFreq[band] = from->bandFreq[band];
-            rec->EQ[band].freq = source->EQ[band].freq;
+            copied.freq = source->EQ[band].freq;
             break;
         case BandField::Q:
             to->bandQ[band] = from->bandQ[band];
-            rec->EQ[band].bw = source->EQ[band].bw;
+            copied.bw = source->EQ[band].bw;
             break;
         case BandField::Gain:
             to->bandGain[band] = from->bandGain[band];
-            rec->EQ[band].level = source->EQ[band].level;
+            copied.level = source->EQ[band].level;
             break;
         }
         to->updateCurves();
@@ -443,7 +432,7 @@ void InputEq_Dialog::RepeatOnLinked(int band, BandField field)
             QVector<double>(to->frequencyGrid.begin(), to->frequencyGrid.end()),
             QVector<double>(to->totalCurve.begin(), to->totalCurve.end()), true);
         plot()->replot(QCustomPlot::rpQueuedReplot);
-        writePiece(j, band);
+        edit.write(RecordEdit::Always);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordEdit.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QList>
@@ -7,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ChTypeButton;
@@ -142,7 +145,9 @@ private:
 
     input* record(int inputIndex) const;
     QList<int> linkedInputs(int inputIndex) const;
-    void writePiece(int inputIndex, int piece);
+    RecordEdit::Result editPiece(int inputIndex, int piece,
+                                 const std::function<void(input&)>& change,
+                                 int mode = RecordEdit::IfChanged);
     void showCurve(int inputIndex);
     double pointTextWidth(int band) const;
     // The point under pixel (x, y) that hover and press can take: the selected band's Q handles

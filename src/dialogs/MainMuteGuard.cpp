@@ -80,6 +80,7 @@ void MainMuteGuard::onBatchFinished(int batch, bool complete)
         system.MainvolMuteFlg = running.deviceState;
         qDebug() << "静音状态重新写入:" << running.deviceState;
     }
+    const MessageModel::Showing showing(m_model);
     emit m_model->sig_SystemData1ValueChange(&system);
 }
 

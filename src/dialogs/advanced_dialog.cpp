@@ -100,51 +100,40 @@ void advanced_dialog::FillAndConnect()
     connect(ui->pushButton, &QPushButton::clicked, this, &advanced_dialog::onAmpButtonClicked);
 }
 
+// The handlers compare with the record as the window shows it.
 void advanced_dialog::slot_comboBoxCurrentIndexChanged(int index)
 {
-    if (index < 0 || index == shownSystem().Autosource)
+    if (index < 0)
         return;
-    m_model->m_systemData.Autosource = uint8_t(index);
     qDebug() << "辅助音源开大<<<" << index;
-    m_model->WriteSystemData5();
+    m_model->editSystem(SystemData5Block,
+                        [index](System& system) { system.Autosource = uint8_t(index); });
 }
 
 void advanced_dialog::onMainAttenuationChanged(int value)
 {
-    if (value == shownSystem().attenuation)
-        return;
-    m_model->m_systemData.attenuation = uint8_t(value);
-    m_model->WriteSystemData5();
+    m_model->editSystem(SystemData5Block,
+                        [value](System& system) { system.attenuation = uint8_t(value); });
 }
 
 void advanced_dialog::onNoiseGateChanged(int index)
 {
-    if (index < 0 || index == shownSystem().Noise)
+    if (index < 0)
         return;
-    m_model->m_systemData.Noise = uint8_t(index);
-    m_model->WriteSystemData4();
+    m_model->editSystem(SystemData4Block,
+                        [index](System& system) { system.Noise = uint8_t(index); });
 }
 
 void advanced_dialog::onAutoBluetoothToggled(bool checked)
 {
-    if (int(checked) == shownSystem().IsAutoBT)
-        return;
-    m_model->m_systemData.IsAutoBT = checked ? 1 : 0;
-    m_model->WriteSystemData1();
+    m_model->editSystem(SystemData1Block,
+                        [checked](System& system) { system.IsAutoBT = checked ? 1 : 0; });
 }
 
 void advanced_dialog::onShutdownDelayChanged(int value)
 {
-    if (value == shownSystem().Shutdowndelay)
-        return;
-    m_model->m_systemData.Shutdowndelay = uint8_t(value);
-    m_model->WriteSystemData4();
-}
-
-// The handlers compare with the record as the window shows it.
-System advanced_dialog::shownSystem() const
-{
-    return RecordRanges::shown(m_model->m_systemData);
+    m_model->editSystem(SystemData4Block,
+                        [value](System& system) { system.Shutdowndelay = uint8_t(value); });
 }
 
 void advanced_dialog::onAmpButtonClicked()
@@ -157,21 +146,21 @@ void advanced_dialog::onAmpButtonClicked()
     }
     toggleAmplifier();
     updateAmpState();
-    m_model->WriteSystemData1();
 }
 
 void advanced_dialog::slot_passwordTrue(QString)
 {
     m_model->m_ampPasswordRequired = 0;
     toggleAmplifier();
-    m_model->WriteSystemData1();
     updateAmpState();
 }
 
+// Block 144 written with the switch flipped, also where the device held it beyond on and off.
 void advanced_dialog::toggleAmplifier()
 {
-    uint8_t& enabled = m_model->m_systemData.IsAPEn;
-    enabled = enabled == 0 ? 1 : 0;
+    m_model->editSystem(
+        SystemData1Block, [](System& system) { system.IsAPEn = system.IsAPEn == 0 ? 1 : 0; },
+        RecordEdit::Always);
 }
 
 void advanced_dialog::updateAmpState()

@@ -31,7 +31,6 @@ public slots:
 
 private:
     void FillAndConnect();
-    System shownSystem() const;
     void onMainAttenuationChanged(int value);
     void onNoiseGateChanged(int index);
     void onAutoBluetoothToggled(bool checked);

@@ -54,10 +54,8 @@ void audio_source_volume_dialog::onSourceVolumeChanged(int column, int value)
 {
     if (column < 0 || column >= Columns)
         return;
-    System shown = RecordRanges::shown(m_model->m_systemData);
-    if (*volumeField(shown, column) == value)
-        return;
-    *volumeField(m_model->m_systemData, column) = uint8_t(value);
+    m_model->editSystem(SystemData3Block, [column, value](System& system) {
+        *volumeField(system, column) = uint8_t(value);
+    });
     m_spinBoxes[column]->setValue(value);
-    m_model->WriteSystemData3();
 }

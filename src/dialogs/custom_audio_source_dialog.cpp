@@ -28,10 +28,8 @@ custom_audio_source_dialog::~custom_audio_source_dialog()
 
 void custom_audio_source_dialog::onSourceEnabledToggled(int bit, bool checked)
 {
-    uint8_t& bits = m_model->m_systemData.Sourbit;
     const uint8_t mask = uint8_t(1u << bit);
-    if (((bits & mask) != 0) == checked)
-        return;
-    bits = checked ? uint8_t(bits | mask) : uint8_t(bits & ~mask);
-    m_model->WriteSystemData5();
+    m_model->editSystem(SystemData5Block, [mask, checked](System& system) {
+        system.Sourbit = checked ? uint8_t(system.Sourbit | mask) : uint8_t(system.Sourbit & ~mask);
+    });
 }

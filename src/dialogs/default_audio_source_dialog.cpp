@@ -34,8 +34,8 @@ default_audio_source_dialog::~default_audio_source_dialog()
 
 void default_audio_source_dialog::onComboBoxCurrentIndexChanged(int index)
 {
-    if (index < 0 || index == RecordRanges::shown(m_model->m_systemData).Bootsource)
+    if (index < 0)
         return;
-    m_model->m_systemData.Bootsource = uint8_t(index);
-    m_model->WriteSystemData5();
+    m_model->editSystem(SystemData5Block,
+                        [index](System& system) { system.Bootsource = uint8_t(index); });
 }

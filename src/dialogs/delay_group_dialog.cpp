@@ -434,12 +434,9 @@ void delay_group_dialog::passDelay(int channel, double value)
         emit carBox->editingFinished(value);
         return;
     }
-    output* rec = m_model->m_outputs.value(uint8_t(channel));
     const auto samples = uint16_t(int(value));
-    if (rec == nullptr || RecordRanges::shown(*rec).delay == samples)
-        return;
-    rec->delay = samples;
-    m_model->WriteOutputData2(uint8_t(channel), false);
+    m_model->editOutput(uint8_t(channel), RecordLayout::OutputLevelPiece,
+                        [samples](output& rec) { rec.delay = samples; });
 }
 
 // Every other member of the channel's group moves by the same difference, from its stored
@@ -509,10 +506,9 @@ void delay_group_dialog::onVolumeChanged(channel_volume_DoubleSpinBox_control* b
             const QSignalBlocker blocker(m_levelSliders.at(partner));
             m_levelSliders.at(partner)->setValue(moved);
         }
-        if (output* rec = m_model->m_outputs.value(uint8_t(partner))) {
-            rec->gain = uint16_t(moved);
-            m_model->WriteOutputData2(uint8_t(partner), false);
-        }
+        m_model->editOutput(
+            uint8_t(partner), RecordLayout::OutputLevelPiece,
+            [moved](output& rec) { rec.gain = uint16_t(moved); }, RecordEdit::Always);
     }
 }
 

@@ -138,34 +138,26 @@ void remixing_dialog::onLevelChanged(m_slider_control* cell, int value)
 {
     const int channel = cellChannel(cell);
     const int input = cellInput(cell);
-    output* rec = m_model->m_outputs.value(uint8_t(channel));
-    if (rec == nullptr)
+    if (m_model->m_outputs.value(uint8_t(channel)) == nullptr)
         return;
-    rec->INVol[input] = uint8_t(value);
     cell->setRadioChecked(value > 0, true);
-    writeLevel(channel, input);
+    writeLevel(channel, input, value);
 }
 
 void remixing_dialog::onSwitched(m_slider_control* cell, bool checked)
 {
     const int channel = cellChannel(cell);
     const int input = cellInput(cell);
-    output* rec = m_model->m_outputs.value(uint8_t(channel));
-    if (rec == nullptr)
+    if (m_model->m_outputs.value(uint8_t(channel)) == nullptr)
         return;
     const int level = checked ? kFullLevel : 0;
-    rec->INVol[input] = uint8_t(level);
     cell->setSliderValue(level);
-    writeLevel(channel, input);
+    writeLevel(channel, input, level);
 }
 
-void remixing_dialog::writeLevel(int channel, int input)
+void remixing_dialog::writeLevel(int channel, int input, int level)
 {
-    const int piece = MixPiece(input);
-    const output* rec = m_model->m_outputs.value(uint8_t(channel));
-    m_model->m_queue.RemoveDuplicateMessages(OutputData, uint8_t(channel), uint8_t(piece));
-    m_model->WriteOutputData(ChannelId(channel), DataID(piece),
-                             reinterpret_cast<const uint8_t*>(rec) +
-                                 RecordLayout::BlockSize * piece,
-                             RecordLayout::BlockSize);
+    m_model->editOutput(
+        uint8_t(channel), MixPiece(input),
+        [input, level](output& rec) { rec.INVol[input] = uint8_t(level); }, RecordEdit::Always);
 }

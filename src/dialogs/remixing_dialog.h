@@ -49,7 +49,7 @@ private:
     void ConnectCells();
     void onLevelChanged(m_slider_control* cell, int value);
     void onSwitched(m_slider_control* cell, bool checked);
-    void writeLevel(int channel, int input);
+    void writeLevel(int channel, int input, int level);
 
     Ui::remixing_dialog* ui;
     MessageModel* m_model;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 // What the window tells the user of a frame the device did not accept: the block or channel
 // in words, and what that means for the values the window shows.
@@ -20,6 +21,8 @@ public:
     // A read the window repeats by itself, the status poll with or without a music list
     // entry: told once per connection, as it would come back at every idle turn.
     static bool repeatsByItself(const FrameHeader& frame);
+    // The line that names the edits, by subject, that the device did not get.
+    static QString notDelivered(const QStringList& subjects);
 
 private:
     static QString channelSubject(const FrameHeader& frame);

@@ -274,6 +274,7 @@ private:
     void SetPlayerLayout(int source);
     void StartHold();
     void WritePlayerCommand(uint8_t first, uint8_t second);
+    void EditMainControls(const std::function<void(System&)>& change);
     void onMainVolumeChanged(int value);
     void onMainMuteToggled(bool checked);
     void onMainSourceChanged(int source);
@@ -401,7 +402,7 @@ private:
     };
 
     // Runs edit on the record of every partner of channel, in the order of m_linkedPairs.
-    void ForEachPartnerRecord(int channel, const std::function<void(int, output&)>& edit);
+    void ForEachPartnerRecord(int channel, const std::function<void(int, const output&)>& edit);
     void ShowChannelGraph(int channel, bool visible);
     void UpdatePartnerCurve(int channel);
     void InitializeEqControlGroup();
@@ -427,14 +428,10 @@ private:
     void onCrossoverFrequencyEdited(bool highPass, int value);
     void onCrossoverSettingChanged(CrossoverSetting setting, int value);
     void onCrossoverSetElsewhere(uint8_t channel, const output* data, int currentIndex);
-    // Drops the waiting copies of the piece and writes it from the channel's record.
-    void writePiece(int channel, int piece);
     void setCrossoverCombo(CustomComboBox* combo, int code);
     void dragControlPoint(double frequency, double gain);
     void dragQHandle(int x);
 
-    // Above 0 while a record is shown through the editors: they move no linked partner.
-    int m_showingRecord = 0;
     // The equaliser cell and band slider that Tab reaches.
     QPointer<QWidget> m_cellTabStop;
     QPointer<QWidget> m_sliderTabStop;
@@ -457,8 +454,8 @@ private:
     void onLinkButtonPressed();
     void CopyLinkedChannels();
     void QueueLinkedCopies();
-    bool CopyCrossover(const output& source, output& destination);
-    bool CopyBand(const output& source, output& destination, int band);
+    void CopyCrossover(const output& source, int destination);
+    void CopyBand(const output& source, int destination, int band);
     void ReloadCurveFromRecord(int channel);
     void ConnectGridSelection();
     bool HandleChannelKey(int key);
@@ -482,10 +479,15 @@ private:
     void ConnectLinkNotices();
     void ShowFrameNotAccepted(const FrameHeader& frame, int reason);
     void ShowStoredValuesOutOfRange(const RecordRanges::Report& report);
+    void ShowWritesNotDelivered(const QVector<FrameHeader>& frames);
+    void AddLinkNoticeLine(const QString& line, const QString& replaced);
     void PresentNotice(QMessageBox* box);
     QStringList m_linkNoticeLines;
     // Reads the window repeats by itself told in this connection, by subject.
     QSet<QString> m_toldRepeatedReads;
+    // The edits named in the open notice as not written, and their line.
+    QStringList m_undeliveredEdits;
+    QString m_undeliveredLine;
 };
 
 #endif // M_WIDGET_H

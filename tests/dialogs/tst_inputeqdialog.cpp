@@ -126,34 +126,27 @@ void tst_InputEqDialog::openingFrames_data()
     QTest::addColumn<int>("inputIndex");
     QTest::addColumn<int>("polar");
     QTest::addColumn<int>("sensitivity");
-    QTest::addColumn<int>("writes");
 
-    QTest::newRow("defaults") << 0 << 0 << 0 << 0;
-    QTest::newRow("input 4 inverted") << 3 << 1 << 0 << 1;
-    QTest::newRow("input 9 inverted, 10V") << 8 << 1 << 2 << 2;
-    QTest::newRow("input 2 sensitivity 7") << 1 << 0 << 7 << 0;
-    QTest::newRow("input 6 polarity 2") << 5 << 2 << 0 << 0;
+    QTest::newRow("defaults") << 0 << 0 << 0;
+    QTest::newRow("input 4 inverted") << 3 << 1 << 0;
+    QTest::newRow("input 9 inverted, 10V") << 8 << 1 << 2;
+    QTest::newRow("input 2 sensitivity 7") << 1 << 0 << 7;
+    QTest::newRow("input 6 polarity 2") << 5 << 2 << 0;
 }
 
+// Opening shows every stored value and writes nothing, an inverted or non-6V input included.
 void tst_InputEqDialog::openingFrames()
 {
     QFETCH(int, inputIndex);
     QFETCH(int, polar);
     QFETCH(int, sensitivity);
-    QFETCH(int, writes);
 
     input* rec = m_model->m_inputs.value(uint8_t(inputIndex));
     rec->polar = uint8_t(polar);
     rec->valume = uint16_t(sensitivity);
     const QList<Write> sent = writesOf(*m_model, [this] { open(); });
 
-    QCOMPARE(sent.size(), writes);
-    for (const Write& w : sent) {
-        QCOMPARE(qMakePair(w.dataType, w.channel), qMakePair(int(InputData), inputIndex));
-        QCOMPARE(w.piece, kLevelPiece);
-    }
-    if (writes > 0)
-        QCOMPARE(sent.last().payload, recordPiece(rec, kLevelPiece));
+    QVERIFY(sent.isEmpty());
     QCOMPARE(int(rec->valume), sensitivity);
     QCOMPARE(m_dialog->m_polarityButtons.at(inputIndex)->text(),
              polar ? QStringLiteral("反相") : QStringLiteral("正相"));

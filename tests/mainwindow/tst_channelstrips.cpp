@@ -90,9 +90,7 @@ QList<StripCase> stripCases()
              w.m_polarityButtons.at(3)->click();
          },
          {}},
-        {"received mute written back",
-         [](m_widget& w) { receiveRecord(w, 4, 248, 0); },
-         {muted(4)}},
+        {"received mute not written back", [](m_widget& w) { receiveRecord(w, 4, 248, 0); }, {}},
         {"received polarity not written back",
          [](m_widget& w) { receiveRecord(w, 5, 249, 1); },
          {}},

@@ -33,6 +33,7 @@ void registerMetaTypes()
     qRegisterMetaType<DataID>("DataID");
     qRegisterMetaType<FrameType>("FrameType");
     qRegisterMetaType<FrameHeader>("FrameHeader");
+    qRegisterMetaType<QVector<FrameHeader>>("QVector<FrameHeader>");
     qRegisterMetaType<Message>("Message");
     qRegisterMetaType<uint16_t>("uint16_t");
     qRegisterMetaType<uint8_t>("uint8_t");
@@ -72,6 +73,7 @@ MessageModel::MessageModel(QString deviceId, QObject* parent)
         m_outputs.insert(ch, new output());
     loadFileList();
     registerMetaTypes();
+    m_access = new EditAccess(false, this);
 
     m_usbThread = new UsbThread(this);
     m_usbThread->m_vendorId = VendorId;
@@ -284,10 +286,10 @@ void MessageModel::reportStoredValues()
 // later opening.
 void MessageModel::relayLinkEvent(bool opened, const QString& devStr)
 {
-    const LinkEvent event{opened, devStr, m_usbThread->linkId()};
+    LinkEvent event{opened, devStr, m_usbThread->linkId(), {}};
     if (!opened) {
         m_sendingThread->abandonInFlight();
-        m_queue.clear();
+        event.unsent = unacknowledgedEdits(m_queue.takeAll());
     }
     if (QThread::currentThread() == thread()) {
         handleLinkEvent(event);
@@ -316,7 +318,20 @@ void MessageModel::handleLinkEvent(const LinkEvent& event)
     if (event.opened)
         linkOpened(event.devStr, event.link);
     else
-        linkClosed(event.link);
+        linkClosed(event.link, event.unsent);
+}
+
+// The writes of the live settings outside batches: a batch tells of its own frames.
+QVector<FrameHeader> MessageModel::unacknowledgedEdits(const QList<Message>& frames)
+{
+    QVector<FrameHeader> edits;
+    for (const Message& message : frames) {
+        const FrameHeader h = FrameHeader::of(message.data, message.size);
+        if (message.batch == 0 && h.frameType == WriteRequest && h.userId == LiveSettings &&
+            h.dataType != 0)
+            edits.append(h);
+    }
+    return edits;
 }
 
 // Events of an earlier opening (queued before a stop and start, or before a reopening) are
@@ -330,7 +345,7 @@ void MessageModel::linkOpened(const QString& devStr, int link)
     slot_Usbconnect(devStr);
 }
 
-void MessageModel::linkClosed(int link)
+void MessageModel::linkClosed(int link, const QVector<FrameHeader>& unsent)
 {
     if (m_closing || link != m_usbThread->linkId() || link == m_closedLink) {
         qDebug() << "旧连接的断开事件, 忽略:" << link;
@@ -338,6 +353,10 @@ void MessageModel::linkClosed(int link)
     }
     m_closedLink = link;
     slot_UsbDisconnect();
+    if (!unsent.isEmpty()) {
+        qWarning() << "连接断开, 未写入设备的修改:" << unsent.size();
+        emit sig_WritesNotDelivered(unsent);
+    }
 }
 
 // A connection that was queued before the link was stopped finds it closed and is ignored.
@@ -355,6 +374,7 @@ void MessageModel::slot_UsbDisconnect()
     m_answers.reset();
     qDebug() << "设备已断开";
     failUnfinishedBatches();
+    m_access->setConnected(false);
     emit sig_UsbDisconnect();
 }
 
@@ -446,8 +466,10 @@ void MessageModel::checkIdentification(const uint8_t* data, uint16_t size)
     m_mcuVersion = QString::fromLatin1(text, size);
     if (!m_mcuVersion.contains(m_deviceId)) {
         stop();
+        m_access->setConnected(false);
         emit sig_VersionError();
     } else {
+        m_access->setConnected(true);
         emit sig_UsbConnect();
     }
     qDebug() << "版本号data:" << QString::fromLocal8Bit(text, size);
@@ -586,7 +608,10 @@ void MessageModel::WriteAllOutputData()
         const output* rec = m_outputs.value(uint8_t(ch));
         if (!rec)
             continue;
-        emit sig_OutputData1ValueChange(uint8_t(ch), rec, true);
+        {
+            const Showing showing(this);
+            emit sig_OutputData1ValueChange(uint8_t(ch), rec, true);
+        }
         WriteOutputData(ChannelId(ch), DataID(0), reinterpret_cast<const uint8_t*>(rec),
                         sizeof(output));
     }
@@ -672,10 +697,13 @@ void MessageModel::writeSystemBlock(ChannelId block, bool thin)
 
 void MessageModel::WriteAllSystemData()
 {
-    emit sig_SystemData1ValueChange(&m_systemData);
-    emit sig_SystemData2ValueChange(&m_systemData);
-    emit sig_SystemData4ValueChange(&m_systemData); // loudness and the groups, for the window
-    emit sig_SystemData5ValueChange(&m_systemData);
+    {
+        const Showing showing(this);
+        emit sig_SystemData1ValueChange(&m_systemData);
+        emit sig_SystemData2ValueChange(&m_systemData);
+        emit sig_SystemData4ValueChange(&m_systemData); // loudness and the groups, for the window
+        emit sig_SystemData5ValueChange(&m_systemData);
+    }
     WriteSystemData1();
     writeSystemBlock(SystemData2Block, false);
     WriteSystemData3();
@@ -686,16 +714,21 @@ void MessageModel::WriteAllSystemData()
 void MessageModel::SetOutputCrossover(uint8_t channel, uint16_t hpfFreq, uint16_t lpfFreq,
                                       uint8_t hpfSlope, uint8_t lpfSlope, int currentIndex)
 {
-    output* rec = m_outputs.value(channel);
+    const output* rec = m_outputs.value(channel);
     if (!rec)
         return;
-    rec->hFreq = hpfFreq;
-    rec->hFilter = 2;
-    rec->hLevel = hpfSlope;
-    rec->lFreq = lpfFreq;
-    rec->lFilter = 2;
-    rec->lLevel = lpfSlope;
-    WriteOutputData3(channel);
+    const auto change = [=](output& r) {
+        r.hFreq = hpfFreq;
+        r.hFilter = 2;
+        r.hLevel = hpfSlope;
+        r.lFreq = lpfFreq;
+        r.lFilter = 2;
+        r.lLevel = lpfSlope;
+    };
+    if (editOutput(channel, RecordLayout::OutputCrossoverPiece, change, RecordEdit::Always) ==
+        RecordEdit::Result::Refused)
+        return;
+    const Showing showing(this);
     emit sig_OutputData3ValueChange(channel, rec, currentIndex);
 }
 
@@ -710,14 +743,25 @@ void MessageModel::SetUserGroupName(UserId g, const QString& name)
     WriteUserGroupName(g, slot);
 }
 
+void MessageModel::AdoptStatusMainControls()
+{
+    constexpr int MaxMainVolume = 132;
+    if (m_lightData.volume <= MaxMainVolume)
+        m_systemData.main_vol = m_lightData.volume;
+    m_systemData.MainvolMuteFlg = m_lightData.muteFlag;
+    m_systemData.inputSource = m_lightData.source;
+}
+
 void MessageModel::NotifyOutputChanged(uint8_t channel)
 {
+    const Showing showing(this);
     if (const output* rec = m_outputs.value(channel))
         emit sig_OutputData1ValueChange(channel, rec, false);
 }
 
 void MessageModel::NotifyInputChanged(uint8_t channel)
 {
+    const Showing showing(this);
     if (const input* rec = m_inputs.value(channel))
         emit sig_InPutDataValueChange(channel, rec, false);
 }
@@ -735,4 +779,87 @@ void MessageModel::LoadDefaultData()
          {SystemData1Block, SystemData3Block, SystemData4Block, SystemData5Block, SystemData2Block})
         slot_SystemMessageResponse(block, bytesOf(sys) + RecordLayout::systemBlockOffset(block),
                                    uint16_t(RecordLayout::systemBlockSize(block)), 0);
+}
+
+// ---- the user's edits
+
+RecordEdit MessageModel::editOutput(uint8_t channel, int piece, int pieceCount)
+{
+    return RecordEdit(this, OutputData, channel, piece, pieceCount);
+}
+
+RecordEdit MessageModel::editInput(uint8_t channel, int piece, int pieceCount)
+{
+    return RecordEdit(this, InputData, channel, piece, pieceCount);
+}
+
+RecordEdit MessageModel::editSystem(ChannelId block)
+{
+    return RecordEdit(this, SystemData, uint8_t(block), 0, 1);
+}
+
+RecordEdit::Result MessageModel::editOutput(uint8_t channel, int piece,
+                                            const std::function<void(output&)>& change, int mode)
+{
+    RecordEdit edit = editOutput(channel, piece);
+    if (edit.m_pieceCount == 0)
+        return RecordEdit::Result::Unchanged;
+    change(edit.outputRecord());
+    return edit.write(mode);
+}
+
+RecordEdit::Result MessageModel::editInput(uint8_t channel, int piece,
+                                           const std::function<void(input&)>& change, int mode)
+{
+    RecordEdit edit = editInput(channel, piece);
+    if (edit.m_pieceCount == 0)
+        return RecordEdit::Result::Unchanged;
+    change(edit.inputRecord());
+    return edit.write(mode);
+}
+
+RecordEdit::Result MessageModel::editSystem(ChannelId block,
+                                            const std::function<void(System&)>& change, int mode)
+{
+    RecordEdit edit = editSystem(block);
+    if (edit.m_pieceCount == 0)
+        return RecordEdit::Result::Unchanged;
+    change(edit.systemRecord());
+    return edit.write(mode);
+}
+
+// The live record takes the block as written, also where the link cannot take it: the window
+// shows the edit, and the report says that the device did not get it.
+void MessageModel::storeEditedBlock(DataType kind, uint8_t channel, int offset,
+                                    const uint8_t* bytes, int size)
+{
+    uint8_t* record = nullptr;
+    size_t recordSize = 0;
+    int recordOffset = offset;
+    if (liveRecord(kind, ChannelId(channel), &record, &recordSize, &recordOffset) &&
+        record != nullptr && size_t(offset + size) <= recordSize)
+        std::memcpy(record + offset, bytes, size_t(size));
+}
+
+bool MessageModel::writeEditedBlock(DataType kind, uint8_t channel, int piece, int offset,
+                                    const uint8_t* bytes, int size, bool thin)
+{
+    storeEditedBlock(kind, channel, offset, bytes, size);
+    if (thin && kind == SystemData)
+        m_queue.RemoveDuplicateMessages(ChannelId(channel));
+    else if (thin)
+        m_queue.RemoveDuplicateMessages(kind, channel, uint8_t(piece));
+    if (sendMessage(WriteRequest, LiveSettings, kind, ChannelId(channel), DataID(piece), bytes,
+                    uint16_t(size)))
+        return true;
+    FrameHeader frame;
+    frame.frameType = WriteRequest;
+    frame.userId = LiveSettings;
+    frame.dataType = uint8_t(kind);
+    frame.channelId = channel;
+    frame.dataId = uint8_t(piece);
+    frame.length = uint16_t(size);
+    qWarning() << "连接已断开, 修改未写入设备: 类型" << kind << "通道" << channel << "块" << piece;
+    emit sig_WritesNotDelivered({frame});
+    return false;
 }

@@ -22,6 +22,7 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t* 
 {
     if (!acceptRecord("输出数据", channelId, data, size, sizeof(output)))
         return;
+    const Showing showing(this);
     if (!m_storeToMap || m_divertReply) {
         std::memcpy(&m_output, data, sizeof m_output);
         qCDebug(lcLinkFrames) << "output = &m_output";
@@ -40,6 +41,7 @@ void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t* data, u
 {
     if (!acceptRecord("输入数据", channelId, data, size, sizeof(input)))
         return;
+    const Showing showing(this);
     if (!m_storeToMap || m_divertReply) {
         std::memcpy(&m_input, data, sizeof m_input);
         qCDebug(lcLinkFrames) << "input = &m_input";
@@ -108,6 +110,7 @@ void MessageModel::storeSystemBlock(ChannelId block, const uint8_t* data, uint16
     const int offset = RecordLayout::systemBlockOffset(block);
     std::memcpy(bytesOf(m_systemData) + offset, data, size_t(blockSize));
     RecordRanges::check(m_systemData, offset, blockSize, &m_storedOutOfRange);
+    const Showing showing(this);
     switch (block) {
     case SystemData1Block:
         emit sig_SystemData1ValueChange(&m_systemData);
@@ -213,6 +216,7 @@ void MessageModel::storeLightData(const uint8_t* data, uint16_t size)
     light.lyricsLength = r.byte(titleAt + light.titleLength);
     light.lyrics = r.text(titleAt + light.titleLength + 1, light.lyricsLength);
     qCDebug(lcLinkFrames) << "获取的值为<<<" << light.title;
+    const Showing showing(this);
     emit Sig_LightDataValueChange(&m_lightData);
 }
 

@@ -1,6 +1,7 @@
 #include "MessageQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 void MessageQueue::append(const QByteArray& frame, int batch, bool diverted)
 {
@@ -48,6 +49,12 @@ void MessageQueue::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_list.clear();
+}
+
+QList<Message> MessageQueue::takeAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::exchange(m_list, {});
 }
 
 int MessageQueue::size() const

@@ -2,10 +2,12 @@
 #define MESSAGEMODEL_H
 
 #include "DeviceRecords.h"
+#include "EditAccess.h"
 #include "FrameReassembler.h"
 #include "FrameTypes.h"
 #include "LinkAnswers.h"
 #include "MessageQueue.h"
+#include "RecordEdit.h"
 #include "RecordRanges.h"
 
 #include <QByteArray>
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class UsbThread;
@@ -74,6 +77,9 @@ public:
     void SetOutputCrossover(uint8_t channel, uint16_t hpfFreq, uint16_t lpfFreq, uint8_t hpfSlope,
                             uint8_t lpfSlope, int currentIndex);
     void SetUserGroupName(UserId g, const QString& name);
+    // The main volume, mute and source of the last status reply go into block 144 of the
+    // system record: they are the device's. A volume beyond the main volume's range is left.
+    void AdoptStatusMainControls();
     void NotifyOutputChanged(uint8_t channel);
     void NotifyInputChanged(uint8_t channel);
     void LoadDefaultData();
@@ -91,6 +97,54 @@ public:
 
     // The USB link is open now: frames queued are written.
     bool linkOpen() const;
+
+    // The user's edits of the live settings go through these (RecordEdit): one piece of an
+    // output or input record, or pieceCount pieces from piece on, or one system block.
+    RecordEdit editOutput(uint8_t channel, int piece, int pieceCount = 1);
+    RecordEdit editInput(uint8_t channel, int piece, int pieceCount = 1);
+    RecordEdit editSystem(ChannelId block);
+    // The same in one call: change sets the fields of the copy as shown.
+    RecordEdit::Result editOutput(uint8_t channel, int piece,
+                                  const std::function<void(output&)>& change,
+                                  int mode = RecordEdit::IfChanged);
+    RecordEdit::Result editInput(uint8_t channel, int piece,
+                                 const std::function<void(input&)>& change,
+                                 int mode = RecordEdit::IfChanged);
+    RecordEdit::Result editSystem(ChannelId block, const std::function<void(System&)>& change,
+                                  int mode = RecordEdit::IfChanged);
+
+    // Counts itself into one of the model's states while it lives.
+    class Scope
+    {
+    public:
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    protected:
+        explicit Scope(int& counter) : m_counter(counter) { ++m_counter; }
+        ~Scope() { --m_counter; }
+
+    private:
+        int& m_counter;
+    };
+    // While one lives, the model shows a record: what its editors do writes nothing. The
+    // model shows every record it receives, and the owner what it shows by itself.
+    class Showing : public Scope
+    {
+    public:
+        explicit Showing(MessageModel* model) : Scope(model->m_showing) {}
+    };
+    bool showing() const { return m_showing > 0; }
+    // While one lives, edits fill the live records with defaults, before any device is
+    // connected: they are stored and not written.
+    class LoadingDefaults : public Scope
+    {
+    public:
+        explicit LoadingDefaults(MessageModel* model) : Scope(model->m_loadingDefaults) {}
+    };
+
+    // Whether the user may change the device now.
+    EditAccess* access() const { return m_access; }
 
     QString m_mcuVersion;
     System m_systemData;
@@ -144,6 +198,9 @@ signals:
     // Live records received since the queue last ran empty held values outside the ranges
     // the window shows; raised once the queue runs empty again.
     void sig_StoredValuesOutOfRange(const RecordRanges::Report& report);
+    // Writes of the user's edits the device did not get: the link could not take them, or
+    // they waited or were in flight, unacknowledged, when the link went.
+    void sig_WritesNotDelivered(const QVector<FrameHeader>& frames);
 
 public slots:
     void slot_Usbconnect(QString dev_str);
@@ -160,7 +217,14 @@ private slots:
     void drainLinkEvents();
 
 private:
+    friend class RecordEdit;
     static constexpr int GroupInputChannels = 7; // inputs stored with a sound-effect group
+
+    void storeEditedBlock(DataType kind, uint8_t channel, int offset, const uint8_t* bytes,
+                          int size);
+    bool writeEditedBlock(DataType kind, uint8_t channel, int piece, int offset,
+                          const uint8_t* bytes, int size, bool thin);
+    static QVector<FrameHeader> unacknowledgedEdits(const QList<Message>& frames);
 
     void loadFileList();
     // Lowest FileID in 1..total that the music file list does not hold; 0 if it holds all.
@@ -169,12 +233,13 @@ private:
     {
         bool opened;
         QString devStr;
-        int link; // the opening of the device it came from
+        int link;                    // the opening of the device it came from
+        QVector<FrameHeader> unsent; // edits waiting or in flight when it closed
     };
     void relayLinkEvent(bool opened, const QString& devStr);
     void handleLinkEvent(const LinkEvent& event);
     void linkOpened(const QString& devStr, int link);
-    void linkClosed(int link);
+    void linkClosed(int link, const QVector<FrameHeader>& unsent);
     void checkIdentification(const uint8_t* data, uint16_t size);
     void readGroup(UserId g, bool withInputs, DataID piece);
     void writeSystemBlock(ChannelId block, bool thin);
@@ -221,6 +286,9 @@ private:
     bool m_divertBatch = false;
     bool m_divertReply = false;              // the reply being stored answers a diverted frame
     RecordRanges::Report m_storedOutOfRange; // since the queue last ran empty
+    EditAccess* m_access = nullptr;
+    int m_showing = 0;
+    int m_loadingDefaults = 0;
 
     LinkAnswers m_answers{LinkAnswers::DataAndAcknowledges};
     int m_closedLink = -1;  // the last link whose loss was handled; GUI thread

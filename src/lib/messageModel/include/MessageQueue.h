@@ -22,6 +22,8 @@ public:
     // Removes the head only while it is still the entry whose bytes are at data.
     bool removeFirstIf(const uint8_t* data);
     void clear();
+    // Empties the queue and hands over what it held, the head first.
+    QList<Message> takeAll();
     int size() const;
     bool isEmpty() const;
     // Frames appended since construction.
