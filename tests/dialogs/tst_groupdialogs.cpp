@@ -41,6 +41,7 @@ private slots:
     void recallCutShort_data();
     void recallCutShort();
     void recallRefusedWhileConnected();
+    void refusedWhileBeingRead();
     void deleteGroup();
     void offlineRefusals();
     void singleFileRoundTrip();
@@ -434,6 +435,22 @@ void tst_GroupDialogs::deleteGroup()
     QCOMPARE(device().groupName(2), QByteArray(16, '\0'));
     QCOMPARE(dialog.m_groupButtons[1]->text(), QStringLiteral("音效2"));
     QCOMPARE(device().outputRecord(3, 2), bytesOf(&m_held.groups[1][3], sizeof(output)));
+}
+
+// Connected, its lock number not read yet: a recall or a save names that cause and sends
+// nothing.
+void tst_GroupDialogs::refusedWhileBeingRead()
+{
+    m_model->access()->followLock();
+    connectAndHold();
+    sound_effect_call_dialog call(m_model, m_progress);
+    sound_effect_save_dialog save(m_model, m_progress);
+    call.m_groupButtons[1]->click();
+    QCOMPARE(takeWarnings(), QStringList{QStringLiteral("正在读取设备，未执行。")});
+    save.m_groupButtons[1]->click();
+    QCOMPARE(takeWarnings(), QStringList{QStringLiteral("正在读取设备，未执行。")});
+    QTest::qWait(100);
+    QVERIFY(device().receivedFrames().isEmpty());
 }
 
 void tst_GroupDialogs::offlineRefusals()

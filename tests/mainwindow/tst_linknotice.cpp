@@ -6,11 +6,16 @@
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
+#include "channel_volume_DoubleSpinBox_control.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
+#include <cstring>
 
 using WindowHarness::device;
 
@@ -27,6 +32,8 @@ private slots:
     void writeUnanswered();
     void refusedPollToldOncePerConnection();
     void noticesOverAnOpenDialog();
+    void editsTakenAsTheDeviceGoes_data();
+    void editsTakenAsTheDeviceGoes();
 };
 
 namespace {
@@ -238,3 +245,70 @@ void tst_LinkNotice::noticesOverAnOpenDialog()
 
 QTEST_MAIN(tst_LinkNotice)
 #include "tst_linknotice.moc"
+
+void tst_LinkNotice::editsTakenAsTheDeviceGoes_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QStringList>("told");
+    const QString mute1 = QStringLiteral("输出通道1的静音、相位、电平与延时");
+    QTest::newRow("queued in the turn of the removal") << "queued" << QStringList{mute1};
+    QTest::newRow("refused by the link already closed") << "closed" << QStringList{mute1};
+    QTest::newRow("three waiting for their answers")
+        << "waiting"
+        << QStringList{mute1, QStringLiteral("输出通道2的静音、相位、电平与延时"),
+                       QStringLiteral("输出通道3的静音、相位、电平与延时")};
+}
+
+// Edits the window takes while the device goes are each named as not written; once the
+// device is back the window shows what it holds.
+void tst_LinkNotice::editsTakenAsTheDeviceGoes()
+{
+    QFETCH(QString, when);
+    QFETCH(QStringList, told);
+    std::unique_ptr<m_widget> w = WindowHarness::connectedWindow();
+    QVERIFY(w);
+    const QByteArray held[] = {device().outputRecord(0), device().outputRecord(1),
+                               device().outputRecord(2)};
+    const auto edit = [&w] {
+        w->m_muteButtons.at(0)->click();
+        w->m_polarityButtons.at(1)->click();
+        emit w->m_volumeSpinBoxes.at(2)->editingFinished(100);
+    };
+    if (when == "waiting") {
+        // The first in flight, the two others behind it.
+        device().delayAnswerNext(1, 3000);
+        edit();
+        QVERIFY(device().waitForFrames(1, 3000));
+        device().detach();
+    } else if (when == "queued") {
+        device().detach();
+        w->m_muteButtons.at(0)->click();
+    } else {
+        device().detach();
+        QElapsedTimer clock;
+        clock.start();
+        while (w->m_model->linkOpen() && clock.elapsed() < 5000)
+            QThread::msleep(2);
+        QVERIFY(!w->m_model->linkOpen());
+        w->m_muteButtons.at(0)->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(w->m_linkNotice && w->m_linkNotice->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->LinkButton->text(), QStringLiteral("未连接"), 10000);
+    QCOMPARE(w->m_linkNotice->text(), LinkNotice::notDelivered(told));
+
+    device().attach();
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->LinkButton->text(), QStringLiteral("已连接"), 10000);
+    QVERIFY(WindowHarness::settle(*w));
+    // The one in flight may have reached the device; the others did not.
+    for (int ch = when == "waiting" ? 1 : 0; ch < 3; ++ch)
+        QCOMPARE(device().outputRecord(ch), held[ch]);
+    output shown[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        std::memcpy(&shown[ch], device().outputRecord(ch).constData(), sizeof(output));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->m_model->m_outputs.value(ch)), 296),
+                 device().outputRecord(ch));
+    }
+    QCOMPARE(w->m_muteButtons.at(0)->isChecked(), shown[0].mute == 0);
+    QCOMPARE(w->m_polarityButtons.at(1)->isChecked(), shown[1].polar != 0);
+    QCOMPARE(int(w->m_volumeSpinBoxes.at(2)->value()), int(shown[2].gain));
+}

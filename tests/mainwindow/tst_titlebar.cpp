@@ -67,6 +67,7 @@ private slots:
     void statusDisplay_data();
     void statusDisplay();
     void receivedMainMute();
+    void changeAtTheDeviceIsShown();
     void badDeviceValues();
 };
 
@@ -396,6 +397,28 @@ void tst_titlebar::receivedMainMute()
     w->m_model->ReadSystemData(SystemData1Block, nullptr, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!w->ui->MainMuteButton->isChecked(), 10000);
     QCOMPARE(w->ui->MainMuteButton->text(), QString(QChar(m_widget::kSoundGlyph)));
+}
+
+// Volume, mute and source changed at the device are shown from the status replies and
+// written nowhere; the next edit of block 144 carries them, not what the window held before.
+void tst_titlebar::changeAtTheDeviceIsShown()
+{
+    auto w = connectedWindow();
+    QVERIFY(w);
+    device().changeAtDevice(60, 0, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 60, 5000);
+    QTRY_VERIFY(w->ui->MainMuteButton->isChecked());
+    QCOMPARE(w->ui->Main_Sour_comboBox->currentOriginalIndex(), 3);
+    QVERIFY(writesAfterSettling(*w).isEmpty());
+    QTest::qWait(1100);
+    QVERIFY(writesAfterSettling(*w).isEmpty());
+
+    w->ui->MainMuteButton->click();
+    const QList<QByteArray> blocks = mainControlWrites(writesAfterSettling(*w));
+    QCOMPARE(blocks.size(), 1);
+    QCOMPARE(volumeOf(blocks.first()), 60);
+    QCOMPARE(int(uint8_t(blocks.first().at(0))), 3);
+    QCOMPARE(int(uint8_t(blocks.first().at(5))), 1);
 }
 
 // Values beyond every range from the device are shown bounded or ignored, and nothing is
