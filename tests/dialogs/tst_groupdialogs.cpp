@@ -31,6 +31,7 @@ private slots:
     void namesAndMarks();
     void nameDialog();
     void contextMenu();
+    void saveToGroup_data();
     void saveToGroup();
     void saveDialogButtons_data();
     void saveDialogButtons();
@@ -45,6 +46,7 @@ private slots:
     void deleteGroup();
     void offlineRefusals();
     void singleFileRoundTrip();
+    void allFileRoundTrip_data();
     void allFileRoundTrip();
     void backupWithOutOfRangeValues();
     void exportCutShort_data();
@@ -100,6 +102,25 @@ void tst_GroupDialogs::connectAndHold(int seed)
     holdOnBoth(*m_model, m_held);
     device().clearLog();
 }
+
+namespace {
+// Rows of a unit that acknowledges writes and of one that answers them with the bytes stored.
+void answerForms()
+{
+    QTest::addColumn<bool>("writesAnsweredWithData");
+    QTest::newRow("writes acknowledged") << false;
+    QTest::newRow("writes answered with the bytes stored") << true;
+}
+
+// The device answers from now on as the row says.
+void answerAsTheRowSays()
+{
+    QFETCH(bool, writesAnsweredWithData);
+    emu::AnswerForm form;
+    form.writesAnsweredWithData = writesAnsweredWithData;
+    device().setAnswerForm(form);
+}
+} // namespace
 
 QStringList tst_GroupDialogs::expectedMuted(const QStringList& inner) const
 {
@@ -183,10 +204,18 @@ void tst_GroupDialogs::contextMenu()
     QCOMPARE(shown, (QStringList{"删除音效", "读取音效", "写入音效"}));
 }
 
+void tst_GroupDialogs::saveToGroup_data()
+{
+    answerForms();
+}
+
+// The live records go into the group; the device's answers leave the live records alone.
 void tst_GroupDialogs::saveToGroup()
 {
     connectAndHold();
+    answerAsTheRowSays();
     sound_effect_save_dialog dialog(m_model, m_progress);
+    QSignalSpy live(m_model, &MessageModel::sig_OutputData1ValueChange);
     answerName(QStringLiteral("Road"));
     dialog.m_groupButtons[2]->click();
     QVERIFY(settled());
@@ -203,6 +232,7 @@ void tst_GroupDialogs::saveToGroup()
     QCOMPARE(dialog.m_groupButtons[2]->text(), QStringLiteral("Road"));
     QTRY_COMPARE(dialog.m_groupButtons[2]->property("type").toString(), QStringLiteral("selected"));
     QVERIFY(takeWarnings().isEmpty());
+    QCOMPARE(live.size(), 0);
 
     // Cancelling the name sends nothing.
     device().clearLog();
@@ -540,9 +570,15 @@ void tst_GroupDialogs::singleFileRoundTrip()
     QTRY_COMPARE(confirmationsShown(), QStringList{"导入完成。"});
 }
 
+void tst_GroupDialogs::allFileRoundTrip_data()
+{
+    answerForms();
+}
+
 void tst_GroupDialogs::allFileRoundTrip()
 {
     connectAndHold();
+    answerAsTheRowSays();
     const PresetRecords before = modelAndGroups(*m_model);
     sound_effect_save_dialog save(m_model, m_progress);
     QSignalSpy live(m_model, &MessageModel::sig_OutputData1ValueChange);
@@ -598,6 +634,7 @@ void tst_GroupDialogs::allFileRoundTrip()
     QVERIFY2(presettest::sameRecords(deviceRecords(), modelAndGroups(*m_model)),
              "records and device agree");
     QVERIFY(takeWarnings().isEmpty());
+    QTRY_VERIFY(confirmationsShown().contains(QStringLiteral("导入完成。")));
 }
 
 // A backup of a device with a group slot never stored and a level out of range: "否" changes

@@ -252,7 +252,8 @@ void EmulatedProcessor::State::handleFrame(const QByteArray& frame)
     int delayMs = takeOne(faults.delay) ? faults.delayMs : 0;
     if (armedNow && faults.armed == Fault::AnswerLate)
         delayMs = faults.armedDelayMs;
-    QByteArray answer = form.apply(error ? ProcessorMemory::refusal(frame) : memory.answer(frame));
+    QByteArray answer = form.apply(error ? ProcessorMemory::refusal(frame)
+                                         : memory.answer(frame, form.writesAnsweredWithData));
     if (!faults.raw.empty()) {
         answer = faults.raw.front();
         faults.raw.pop_front();

@@ -97,16 +97,18 @@ QByteArray ProcessorMemory::refusal(const QByteArray& frame)
     return refused(r);
 }
 
-QByteArray ProcessorMemory::answer(const QByteArray& frame)
+QByteArray ProcessorMemory::answer(const QByteArray& frame, bool writesWithData)
 {
     Request r;
     if (!F::parse(frame, &r))
         return refused(r);
     if (r.frameType == F::Read)
         return read(r);
-    if (r.frameType == F::Write)
-        return write(r);
-    return refused(r);
+    if (r.frameType != F::Write)
+        return refused(r);
+    QByteArray storedNow;
+    const QByteArray answer = write(r, &storedNow);
+    return writesWithData && !storedNow.isNull() ? data(r, storedNow) : answer;
 }
 
 QByteArray* ProcessorMemory::record(const Request& r)
@@ -169,10 +171,10 @@ QByteArray ProcessorMemory::readSystem(const Request& r)
     }
 }
 
-QByteArray ProcessorMemory::write(const Request& r)
+QByteArray ProcessorMemory::write(const Request& r, QByteArray* storedNow)
 {
     if (r.dataType == SystemData)
-        return writeSystem(r);
+        return writeSystem(r, storedNow);
     QByteArray* stored = record(r);
     if (!stored)
         return refused(r);
@@ -181,16 +183,18 @@ QByteArray ProcessorMemory::write(const Request& r)
         if (size != stored->size())
             return refused(r);
         *stored = r.payload;
+        *storedNow = *stored;
         return correct(r);
     }
     const int offset = 8 * r.piece;
     if (size == 0 || offset + size > stored->size())
         return refused(r);
     stored->replace(offset, size, r.payload);
+    *storedNow = stored->mid(offset, size);
     return correct(r);
 }
 
-QByteArray ProcessorMemory::writeSystem(const Request& r)
+QByteArray ProcessorMemory::writeSystem(const Request& r, QByteArray* storedNow)
 {
     const int size = r.payload.size();
     if (const SystemBlock* block = systemBlock(r.channel)) {
@@ -199,12 +203,14 @@ QByteArray ProcessorMemory::writeSystem(const Request& r)
         system.replace(block->offset, size, r.payload);
         if (r.channel == MainControlsBlock)
             statusFromMainControls();
+        *storedNow = system.mid(block->offset, size);
         return correct(r);
     }
     if (r.channel == GroupNameBlock) {
         if (!isGroup(r.userId) || size == 0 || size > NameSize)
             return refused(r);
         system.replace(groupNameOffset(r.userId), size, r.payload);
+        *storedNow = system.mid(groupNameOffset(r.userId), size);
         return correct(r);
     }
     if (r.channel == PlayerCommandBlock) {
@@ -212,6 +218,7 @@ QByteArray ProcessorMemory::writeSystem(const Request& r)
             return refused(r);
         playerCommand = r.payload;
         applyPlayerCommand(r.payload);
+        *storedNow = playerCommand;
         return correct(r);
     }
     if (r.channel == FactoryResetBlock) {

@@ -23,8 +23,9 @@ public:
 
     ProcessorMemory();
 
-    // The one answer frame to a complete request frame (report id and padding stripped).
-    QByteArray answer(const QByteArray& frame);
+    // The one answer frame to a complete request frame (report id and padding stripped); with
+    // writesWithData an accepted write that stores bytes is answered with them.
+    QByteArray answer(const QByteArray& frame, bool writesWithData = false);
     // A refusal with the addressing of `frame`, as far as it has one.
     static QByteArray refusal(const QByteArray& frame);
 
@@ -49,10 +50,12 @@ public:
 
 private:
     QByteArray read(const Request& r);
-    QByteArray write(const Request& r);
+    // Accepts or refuses r; an accepted write that stores bytes gives what is stored now for
+    // the addressed block, piece or record.
+    QByteArray write(const Request& r, QByteArray* storedNow);
     QByteArray readSystem(const Request& r);
     QByteArray substituted(const QByteArray& statusRequest);
-    QByteArray writeSystem(const Request& r);
+    QByteArray writeSystem(const Request& r, QByteArray* storedNow);
     QByteArray* record(const Request& r);
     void applyPlayerCommand(const QByteArray& command);
 

@@ -17,6 +17,7 @@ private slots:
     void statusReply();
     void statusReplyAsADeviceMaySend_data();
     void statusReplyAsADeviceMaySend();
+    void commands_data();
     void commands();
     void factoryRecords();
     void liveStatus();
@@ -35,6 +36,7 @@ void tst_emulator::init()
 
 void tst_emulator::readReturnsWhatWriteStored_data()
 {
+    QTest::addColumn<bool>("answeredWithData");
     QTest::addColumn<int>("dataType");
     QTest::addColumn<int>("user");
     QTest::addColumn<int>("channel");
@@ -44,25 +46,30 @@ void tst_emulator::readReturnsWhatWriteStored_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("readSize");
 
-    QTest::newRow("output band 5") << int(OutputData) << 0 << 3 << 5 << 8 << 0xAB << 40 << 296;
-    QTest::newRow("output mix 33") << int(OutputData) << 0 << 5 << 33 << 8 << 0xAB << 264 << 296;
-    QTest::newRow("output all-pass 36")
-        << int(OutputData) << 0 << 11 << 36 << 8 << 0xAB << 288 << 296;
-    QTest::newRow("output record, group 4")
-        << int(OutputData) << 4 << 11 << 0 << 296 << 0xAB << 0 << 296;
-    QTest::newRow("input name 9") << int(InputData) << 0 << 2 << 9 << 8 << 0xAB << 72 << 80;
-    QTest::newRow("input record, group 6")
-        << int(InputData) << 6 << 0 << 0 << 80 << 0xAB << 0 << 80;
-    QTest::newRow("system 144") << int(SystemData) << 0 << 0x90 << 0 << 8 << 0 << 0 << 8;
-    QTest::newRow("system 145") << int(SystemData) << 0 << 0x91 << 0 << 24 << 0 << 0 << 24;
-    QTest::newRow("system 146") << int(SystemData) << 0 << 0x92 << 0 << 8 << 0 << 0 << 8;
-    QTest::newRow("system 150") << int(SystemData) << 0 << 0x96 << 0 << 8 << 0 << 0 << 8;
-    QTest::newRow("system 151") << int(SystemData) << 0 << 0x97 << 0 << 8 << 0 << 0 << 8;
-    QTest::newRow("group name 3") << int(SystemData) << 3 << 0x86 << 0 << 16 << 0 << 0 << 16;
+    for (const bool withData : {false, true}) {
+        const auto row = [withData](const char* name) -> QTestData& {
+            const QByteArray tag =
+                withData ? QByteArray(name) + ", answered with data" : QByteArray(name);
+            return QTest::newRow(tag.constData()) << withData;
+        };
+        row("output band 5") << int(OutputData) << 0 << 3 << 5 << 8 << 0xAB << 40 << 296;
+        row("output mix 33") << int(OutputData) << 0 << 5 << 33 << 8 << 0xAB << 264 << 296;
+        row("output all-pass 36") << int(OutputData) << 0 << 11 << 36 << 8 << 0xAB << 288 << 296;
+        row("output record, group 4") << int(OutputData) << 4 << 11 << 0 << 296 << 0xAB << 0 << 296;
+        row("input name 9") << int(InputData) << 0 << 2 << 9 << 8 << 0xAB << 72 << 80;
+        row("input record, group 6") << int(InputData) << 6 << 0 << 0 << 80 << 0xAB << 0 << 80;
+        row("system 144") << int(SystemData) << 0 << 0x90 << 0 << 8 << 0 << 0 << 8;
+        row("system 145") << int(SystemData) << 0 << 0x91 << 0 << 24 << 0 << 0 << 24;
+        row("system 146") << int(SystemData) << 0 << 0x92 << 0 << 8 << 0 << 0 << 8;
+        row("system 150") << int(SystemData) << 0 << 0x96 << 0 << 8 << 0 << 0 << 8;
+        row("system 151") << int(SystemData) << 0 << 0x97 << 0 << 8 << 0 << 0 << 8;
+        row("group name 3") << int(SystemData) << 3 << 0x86 << 0 << 16 << 0 << 0 << 16;
+    }
 }
 
 void tst_emulator::readReturnsWhatWriteStored()
 {
+    QFETCH(bool, answeredWithData);
     QFETCH(int, dataType);
     QFETCH(int, user);
     QFETCH(int, channel);
@@ -71,14 +78,19 @@ void tst_emulator::readReturnsWhatWriteStored()
     QFETCH(int, readPiece);
     QFETCH(int, offset);
     QFETCH(int, readSize);
+    emu::AnswerForm form;
+    form.writesAnsweredWithData = answeredWithData;
+    device().setAnswerForm(form);
     Client c;
     const QByteArray payload = pattern(size, channel);
 
+    // With data, the answer carries what the device now stores there, in the write's addressing.
     const QByteArray write =
         request(WriteRequest, user, DataType(dataType), channel, piece, payload);
     const Answer ack = c.exchange(write);
-    verifyAnswer(ack, CorrectResponse, write);
-    QVERIFY(ack.payload.isEmpty());
+    verifyAnswer(ack, answeredWithData ? DataResponse : CorrectResponse, write);
+    QCOMPARE(ack.piece, piece);
+    QCOMPARE(ack.payload.toHex(' '), answeredWithData ? payload.toHex(' ') : QByteArray());
 
     const QByteArray read = request(ReadRequest, user, DataType(dataType), channel, readPiece);
     const Answer data = c.exchange(read);
@@ -219,13 +231,27 @@ void tst_emulator::statusReplyAsADeviceMaySend()
         QCOMPARE(c.exchange(read).payload.mid(30, 2), hex("07 00"));
 }
 
+void tst_emulator::commands_data()
+{
+    QTest::addColumn<bool>("answeredWithData");
+    QTest::newRow("acknowledged") << false;
+    QTest::newRow("writes answered with data") << true;
+}
+
+// A unit that answers writes with data answers a player command with it; the factory reset
+// and the firmware store nothing there and are acknowledged.
 void tst_emulator::commands()
 {
+    QFETCH(bool, answeredWithData);
+    emu::AnswerForm form;
+    form.writesAnsweredWithData = answeredWithData;
+    device().setAnswerForm(form);
     Client c;
     const QByteArray command = hex("a1 07 00 00 00 00 00 00 00 00 00 00");
-    QCOMPARE(
-        c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, command)).frameType,
-        int(CorrectResponse));
+    const Answer played =
+        c.exchange(request(WriteRequest, 0, SystemData, PlayerCommandBlock, 0, command));
+    QCOMPARE(played.frameType, int(answeredWithData ? DataResponse : CorrectResponse));
+    QCOMPARE(played.payload, answeredWithData ? command : QByteArray());
     QCOMPARE(device().lastPlayerCommand(), command);
     // The played file is then the current one, playing (FileID big-endian at 8, state at 12).
     const QByteArray status =

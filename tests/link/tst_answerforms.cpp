@@ -1,6 +1,6 @@
 // The link against units that answer as a processor may, without echoing every header byte:
 // acknowledges and refusals with an empty header or piece 0, data answers with piece 0,
-// group records with user id 0, acknowledges sent twice.
+// group records with user id 0, acknowledges sent twice, writes answered with the bytes stored.
 #include "FirmwareImage.h"
 #include "LinkFixture.h"
 #include "ReadOut.h"
@@ -100,14 +100,22 @@ void tst_AnswerForms::everythingArrivesOnce_data()
     QTest::addColumn<bool>("dataPieceZero");
     QTest::addColumn<bool>("recordUserZero");
     QTest::addColumn<int>("repeatAcknowledgeMs");
-    QTest::newRow("every header byte echoed") << false << false << false << false << -1;
-    QTest::newRow("acknowledges with an empty header") << true << false << false << false << -1;
-    QTest::newRow("acknowledges with piece 0") << false << true << false << false << -1;
-    QTest::newRow("data answers with piece 0") << false << false << true << false << -1;
-    QTest::newRow("group records with user id 0") << false << false << false << true << -1;
-    QTest::newRow("acknowledges repeated at once") << false << false << false << false << 0;
-    QTest::newRow("acknowledges repeated 25 ms later") << false << false << false << false << 25;
-    QTest::newRow("all of them at once") << true << false << true << true << 25;
+    QTest::addColumn<bool>("writesAnsweredWithData");
+    QTest::newRow("every header byte echoed") << false << false << false << false << -1 << false;
+    QTest::newRow("acknowledges with an empty header")
+        << true << false << false << false << -1 << false;
+    QTest::newRow("acknowledges with piece 0") << false << true << false << false << -1 << false;
+    QTest::newRow("data answers with piece 0") << false << false << true << false << -1 << false;
+    QTest::newRow("group records with user id 0") << false << false << false << true << -1 << false;
+    QTest::newRow("acknowledges repeated at once")
+        << false << false << false << false << 0 << false;
+    QTest::newRow("acknowledges repeated 25 ms later")
+        << false << false << false << false << 25 << false;
+    QTest::newRow("writes answered with the bytes stored")
+        << false << false << false << false << -1 << true;
+    QTest::newRow("all of them at once") << true << false << true << true << 25 << false;
+    QTest::newRow("all of them at once, writes answered with data")
+        << true << false << true << true << 25 << true;
 }
 
 // The read-out, an edit, a player command and the factory reset, a recall, the export of
@@ -121,11 +129,13 @@ void tst_AnswerForms::everythingArrivesOnce()
     QFETCH(bool, dataPieceZero);
     QFETCH(bool, recordUserZero);
     QFETCH(int, repeatAcknowledgeMs);
+    QFETCH(bool, writesAnsweredWithData);
     form.emptyAcknowledges = emptyAcknowledges;
     form.acknowledgesPieceZero = acknowledgesPieceZero;
     form.dataPieceZero = dataPieceZero;
     form.recordUserZero = recordUserZero;
     form.repeatAcknowledgeMs = repeatAcknowledgeMs;
+    form.writesAnsweredWithData = writesAnsweredWithData;
     fillDevice();
     FormLink link(form);
     QVERIFY(link.connect());

@@ -206,6 +206,12 @@ void TestLinkAnswers::answersFrameInFlight_data()
     QTest::newRow("group name, its user") << nameRead << header(data, 5, 4, 0x86, 0) << true;
     QTest::newRow("group name, user 0") << nameRead << header(data, 0, 4, 0x86, 0) << false;
     QTest::newRow("group name, other user") << nameRead << header(data, 6, 4, 0x86, 0) << false;
+    QTest::newRow("data answer to a write, echoing") << band << header(data, 0, 3, 3, 7) << true;
+    QTest::newRow("data answer to a write, piece 0") << band << header(data, 0, 3, 3, 0) << true;
+    QTest::newRow("data answer to a write, other channel")
+        << band << header(data, 0, 3, 4, 7) << false;
+    QTest::newRow("data answer to a group name write, its user")
+        << nameWrite << header(data, 5, 4, 0x86, 0) << true;
 }
 
 void TestLinkAnswers::answersFrameInFlight()

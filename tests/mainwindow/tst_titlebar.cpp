@@ -57,6 +57,8 @@ private slots:
     void initTestCase();
     void setUpWithoutDevice();
     void mainVolumeWrites();
+    void quickEditsAnsweredWithData_data();
+    void quickEditsAnsweredWithData();
     void mainControlFrames_data();
     void mainControlFrames();
     void playerCommands_data();
@@ -135,6 +137,43 @@ void tst_titlebar::mainVolumeWrites()
     QVERIFY2(!blocks.isEmpty() && blocks.size() <= 2, qPrintable(QString::number(blocks.size())));
     QCOMPARE(volumeOf(blocks.last()), 40);
     QCOMPARE(volumeOf(device().systemImage()), 40);
+}
+
+void tst_titlebar::quickEditsAnsweredWithData_data()
+{
+    QTest::addColumn<bool>("writesAnsweredWithData");
+    QTest::newRow("writes acknowledged") << false;
+    QTest::newRow("writes answered with the bytes stored") << true;
+}
+
+// Two volumes in quick succession, the first still in flight when the second is set: the
+// device's answer to the first is no news, so the window never goes back to it, and the
+// record and the device end at the second. The frames are those of either unit.
+void tst_titlebar::quickEditsAnsweredWithData()
+{
+    QFETCH(bool, writesAnsweredWithData);
+    auto w = connectedWindow();
+    QVERIFY(w);
+    emu::AnswerForm form;
+    form.writesAnsweredWithData = writesAnsweredWithData;
+    device().setAnswerForm(form);
+    QSlider* slider = w->ui->Main_Vol_Slider;
+    QSignalSpy shown(slider, &QSlider::valueChanged);
+    QSignalSpy received(w->m_model, &MessageModel::sig_SystemData1ValueChange);
+    device().delayAnswerNext(1, 300);
+    slider->setValue(11);
+    QVERIFY(QTest::qWaitFor([] { return !device().receivedFrames().isEmpty(); }, 5000));
+    slider->setValue(22);
+    const QList<QByteArray> blocks = mainControlWrites(writesAfterSettling(*w));
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(volumeOf(blocks.at(0)), 11);
+    QCOMPARE(volumeOf(blocks.at(1)), 22);
+    QCOMPARE(volumeOf(device().systemImage()), 22);
+    QCOMPARE(int(w->m_model->m_systemData.main_vol), 22);
+    QCOMPARE(slider->value(), 22);
+    QCOMPARE(w->ui->Main_Vol_SpinBox->value(), 22.0);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(received.size(), 0);
 }
 
 void tst_titlebar::mainControlFrames_data()

@@ -397,13 +397,20 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
 
 // USB thread, under the send lock: head is the frame in flight that the answer answers; its
 // batch is told with the answer, before the frame leaves the queue. The payload goes where
-// head's addressing says: an answer may leave out its user id or piece.
+// head's addressing says: an answer may leave out its user id or piece. A data answer to a
+// write is its acknowledge: what the device echoes may be older than the record.
 void MessageModel::handOverAnswer(LinkAnswers::Answer& answer, const Message& head, int link)
 {
-    const bool hasData = answer.result == FrameReassembler::Result::Data;
+    const FrameHeader request = FrameHeader::of(head.data, head.size);
+    bool hasData = answer.result == FrameReassembler::Result::Data;
+    if (hasData && request.frameType == WriteRequest) {
+        qCDebug(lcLinkFrames) << "写入的数据应答, 当作确认, 不存储";
+        hasData = false;
+        answer.payload.clear();
+    }
     if (hasData || head.batch != 0)
-        deliverPayload({FrameHeader::of(head.data, head.size), std::move(answer.payload), link,
-                        hasData, head.batch, head.diverted});
+        deliverPayload(
+            {request, std::move(answer.payload), link, hasData, head.batch, head.diverted});
 }
 
 // The payload waits in the inbox under its own lock; the GUI thread drains it.
