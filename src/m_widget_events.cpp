@@ -1,5 +1,6 @@
 #include "m_widget.h"
 
+#include "ButtonRow.h"
 #include "ClickableSlider.h"
 #include "MaskLayer.h"
 #include "SlidingSidebar.h"
@@ -172,7 +173,7 @@ void m_widget::SetGridTabStop(QPointer<QWidget>& stop, QWidget* widget)
 
 // Tab goes through the window in reading order: the title bar, the crossover panel, the curve
 // buttons, the car view, the equaliser, the strips, the player bar and the music list. The
-// caption buttons take no focus.
+// caption buttons take no focus; the band switches are one stop, the arrows going along them.
 void m_widget::ArrangeTabOrder()
 {
     for (QWidget* caption : {ui->MinButton, ui->MaxButton, ui->CoseButton})
@@ -185,6 +186,7 @@ void m_widget::ArrangeTabOrder()
         slider->setFocusPolicy(Qt::ClickFocus);
     SetGridTabStop(m_cellTabStop, m_eqGridWidgets[0][0]);
     SetGridTabStop(m_sliderTabStop, m_bandSliders.first());
+    new ButtonRow(m_bandButtons, this);
 
     QList<QWidget*> grid;
     for (int row = 0; row < kRows; ++row) {

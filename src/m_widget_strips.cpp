@@ -4,6 +4,7 @@
 #include "ChannelTypeRules.h"
 #include "CurveEq.h"
 #include "CustomComboBox.h"
+#include "DisabledLook.h"
 #include "EqEditRules.h"
 #include "InputSpinBox.h"
 #include "LabelTables.h"
@@ -179,8 +180,10 @@ void m_widget::PrepareLineButtons()
         button->setProperty("currIndex", -1);
         button->setProperty("type", "che");
         button->setCheckable(true);
-        button->setStyleSheet(QString::fromLatin1(kLineButtonStyle)
-                                  .arg(QString::fromLatin1(g_curveColours[number - 1])));
+        const QString colour = QString::fromLatin1(g_curveColours[number - 1]);
+        button->setStyleSheet(QString::fromLatin1(kLineButtonStyle).arg(colour) +
+                              DisabledLook::rules(QStringLiteral("QPushButton")) +
+                              DisabledLook::rules(QStringLiteral("QPushButton:checked"), colour));
         m_lineButtons.append(button);
     }
 }

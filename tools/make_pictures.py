@@ -23,6 +23,12 @@ TEXT = (230, 230, 230)
 MUTED = (150, 150, 156)
 RED = (226, 60, 60)
 CAR_BODY = (70, 72, 78)
+# A control that takes no input: its lines and grounds quieter, its "on" a dimmed accent.
+DIM_LINE = (74, 74, 80)
+DIM_GROUND = (56, 56, 62)
+DIM_ACCENT = (44, 63, 71)
+DIM_ACCENT_LINE = (61, 87, 98)
+DIM_KNOB = (120, 120, 126)
 GLASS = (38, 52, 64)
 
 
@@ -138,10 +144,13 @@ def channel_button_pictures():
 
 
 def switch_pictures():
-    for name, on in (("switch_off.png", False), ("switch_on.png", True)):
+    for name, on, track, knob in (("switch_off.png", False, (90, 90, 96), (240, 240, 240)),
+                                  ("switch_on.png", True, ACCENT, (240, 240, 240)),
+                                  ("switch_off_Dis.png", False, DIM_GROUND, DIM_KNOB),
+                                  ("switch_on_Dis.png", True, DIM_ACCENT, DIM_KNOB)):
         c = Canvas(50, 24)
-        c.rect(1, 3, 49, 21, fill=ACCENT if on else (90, 90, 96), radius=9)
-        c.circle(39 if on else 11, 12, 8, fill=(240, 240, 240))
+        c.rect(1, 3, 49, 21, fill=track, radius=9)
+        c.circle(39 if on else 11, 12, 8, fill=knob)
         c.save("PushButton/" + name)
 
 
@@ -165,11 +174,13 @@ def combo_arrow():
 
 
 def radio_indicators():
-    for name, on in (("radio_off.png", False), ("radio_on.png", True)):
+    for name, on, ring in (("radio_off.png", False, LINE), ("radio_on.png", True, ACCENT_LIGHT),
+                           ("radio_off_Dis.png", False, DIM_LINE),
+                           ("radio_on_Dis.png", True, DIM_ACCENT_LINE)):
         c = Canvas(14, 14)
-        c.circle(7, 7, 6, fill=(30, 30, 30), outline=ACCENT_LIGHT if on else LINE, width=1.2)
+        c.circle(7, 7, 6, fill=(30, 30, 30), outline=ring, width=1.2)
         if on:
-            c.circle(7, 7, 3, fill=ACCENT_LIGHT)
+            c.circle(7, 7, 3, fill=ring)
         c.save("Controls/" + name)
 
 
@@ -294,27 +305,32 @@ def full_range(c, w, h, ring, cone, side):
 
 
 def speaker_icons():
-    looks = {"normal": (LINE, (96, 96, 104)), "selected": (ACCENT_LIGHT, ACCENT)}
+    looks = {"normal": (LINE, (96, 96, 104)), "selected": (ACCENT_LIGHT, ACCENT),
+             "normal_Dis": (DIM_LINE, DIM_GROUND), "selected_Dis": (DIM_ACCENT_LINE, DIM_ACCENT)}
+    # Each look's picture, and its twin for an icon that takes no input.
+    names = lambda normal, selected: (("normal", normal), ("selected", selected),
+                                      ("normal_Dis", normal.replace(".png", "_Dis.png")),
+                                      ("selected_Dis", selected.replace(".png", "_Dis.png")))
     round_icons = {"L_Hi": (36, -1), "R_Hi": (36, 1), "L_Cen": (40, -1), "R_Cen": (40, 1),
                    "L_SUB": (60, -1), "R_SUB": (60, 1), "Cen_Hi": (36, 0), "Cen_Cen": (44, 0)}
     for base, (size, side) in round_icons.items():
-        for look, suffix in (("normal", "_Nor.png"), ("selected", "_SEL.png")):
+        for look, name in names(base + "_Nor.png", base + "_SEL.png"):
             c = Canvas(size, size)
             ring, cone = looks[look]
             speaker(c, size / 2, size / 2, size / 2 - size * 0.09, ring, cone, side)
-            c.save("car/trumpet/" + base + suffix)
-    for look, name in (("normal", "SUB_NOR.png"), ("selected", "SUB_SEL.png")):
+            c.save("car/trumpet/" + name)
+    for look, name in names("SUB_NOR.png", "SUB_SEL.png"):
         c = Canvas(60, 60)
         ring, cone = looks[look]
         c.rect(2, 2, 58, 58, fill=(30, 30, 34), outline=ring, width=2, radius=10)
         speaker(c, 30, 30, 22, ring, cone, 0)
         c.save("car/trumpet/" + name)
     for side, prefix in ((-1, "L"), (1, "R")):
-        for look, suffix in (("normal", "_Full_Normal.png"), ("selected", "_Full_Focus.png")):
+        for look, name in names(prefix + "_Full_Normal.png", prefix + "_Full_Focus.png"):
             c = Canvas(56, 70)
             ring, cone = looks[look]
             full_range(c, 56, 70, ring, cone, side)
-            c.save("car/trumpet/" + prefix + suffix)
+            c.save("car/trumpet/" + name)
 
 
 def main():

@@ -4,6 +4,7 @@
 #include "CurveDrag.h"
 #include "CurveEq.h"
 #include "CurvePlotItems.h"
+#include "DisabledLook.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "QValueTable.h"
@@ -43,7 +44,8 @@ const char* const kHoverStyle = ":hover { border: 1px solid rgb(93, 93, 93); }";
 
 QString neutralStyle(const char* widgetClass)
 {
-    return QStringLiteral("%1 { %2 } %1%3").arg(widgetClass, kNeutralStyle, kHoverStyle);
+    return QStringLiteral("%1 { %2 } %1%3").arg(widgetClass, kNeutralStyle, kHoverStyle) +
+           DisabledLook::rules(QString::fromLatin1(widgetClass));
 }
 
 QCPItemText* newTextItem(QCustomPlot* plot, const QFont& font, const QString& text)
@@ -327,9 +329,11 @@ void InputEq_Dialog::onLinkButtonClicked(int inputIndex)
         const int colour = j / 2;
         ChTypeButton* button = m_linkButtons.at(j);
         button->setProperty("colorIndex", QString::number(colour));
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %1; "
-                                             "color: rgb(254, 254, 254); } QToolButton%2")
-                                  .arg(m_curveColours.at(colour), kHoverStyle));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border: 1px solid %1; "
+                           "color: rgb(254, 254, 254); } QToolButton%2")
+                .arg(m_curveColours.at(colour), kHoverStyle) +
+            DisabledLook::rules(QStringLiteral("QToolButton"), m_curveColours.at(colour)));
     }
 }
 
@@ -669,10 +673,12 @@ void InputEq_Dialog::InitializeLineButtons()
         button->setProperty("currIndex", -1);
         button->setProperty("type", "che");
         button->setCheckable(true);
-        button->setStyleSheet(neutralStyle("QPushButton") +
-                              QStringLiteral(" QPushButton:checked { border: 1px solid %1; "
-                                             "color: %1; }")
-                                  .arg(m_curveColours.at(k - 1)));
+        button->setStyleSheet(
+            neutralStyle("QPushButton") +
+            QStringLiteral(" QPushButton:checked { border: 1px solid %1; "
+                           "color: %1; }")
+                .arg(m_curveColours.at(k - 1)) +
+            DisabledLook::rules(QStringLiteral("QPushButton:checked"), m_curveColours.at(k - 1)));
         m_lineButtons << button;
         connect(button, &QPushButton::toggled, this,
                 [this, button](bool checked) { onCurveLineToggled(indexOf(button) - 1, checked); });

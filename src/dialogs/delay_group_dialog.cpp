@@ -1,5 +1,6 @@
 #include "delay_group_dialog.h"
 
+#include "ButtonRow.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "ObjectNameNumber.h"
@@ -82,6 +83,7 @@ delay_group_dialog::delay_group_dialog(
         m_groupButtonGroups << group;
     }
     SetUpButtons();
+    SetUpKeyboard();
     ShowSpeakerIcons();
     SetUpRowPanels();
     // A new connection resets the types, groups and pairs this dialog was built from.
@@ -200,6 +202,24 @@ void delay_group_dialog::SetUpGroupButton(QPushButton* button)
     m_groupButtonGroups.at(channel)->addButton(button);
     connect(button, &QPushButton::toggled, this,
             [this, button](bool checked) { setChannelGroup(button, checked); });
+}
+
+// A row's mute button is a Tab stop; its group buttons and its clear button are one, the
+// arrows going along them.
+void delay_group_dialog::SetUpKeyboard()
+{
+    for (int n = 1; n <= kChannels; ++n) {
+        if (auto* mute = findChild<QPushButton*>(QStringLiteral("mute%1_pushButton").arg(n)))
+            mute->setFocusPolicy(Qt::StrongFocus);
+        QList<QAbstractButton*> row = m_groupButtonGroups.at(n - 1)->buttons();
+        std::stable_sort(row.begin(), row.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        if (auto* clear = findChild<QPushButton*>(QStringLiteral("CH%1_Buttonx").arg(n)))
+            row << clear;
+        if (!row.isEmpty())
+            new ButtonRow(row, this);
+    }
 }
 
 // Channels sharing an icon: the higher one is shown.

@@ -67,6 +67,7 @@ private:
     void SetUpLabels();
     void SetUpButtons();
     void SetUpGroupButton(QPushButton* button);
+    void SetUpKeyboard();
     void ShowSpeakerIcons();
     void SetUpRowPanels();
     void ConnectMuteButtons();

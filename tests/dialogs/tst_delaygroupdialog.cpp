@@ -7,6 +7,7 @@
 #include "ui_m_widget.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -77,6 +78,7 @@ private slots:
     void untypedMember();
     void linkedLevel();
     void muteAndIcon();
+    void rowsByKeys();
     void sharedPosition();
     void reconnectCloses();
 
@@ -308,6 +310,85 @@ void tst_DelayGroupDialog::muteAndIcon()
     untyped->click();
     untyped->click();
     QVERIFY(m_dialog->m_speakerButtons.at(24)->isChecked());
+}
+
+namespace {
+// Presses key as the user does: the control with the focus receives it.
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+} // namespace
+
+// By keys alone: Tab reaches each row's mute button and, once, its group buttons; the arrows
+// go along the group buttons and the clear button, round the ends past the hidden sixth
+// button, and Space presses them as a click does.
+void tst_DelayGroupDialog::rowsByKeys()
+{
+    setStoredDelay(0, 200);
+    setStoredDelay(2, 100);
+    connectWindow();
+    open();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+    const auto button = [this](const QString& name) {
+        return m_dialog->findChild<QPushButton*>(name);
+    };
+
+    m_dialog->m_levelSliders.at(0)->setFocus();
+    QTRY_VERIFY(m_dialog->m_levelSliders.at(0)->hasFocus());
+    QList<QWidget*> visited = {QApplication::focusWidget()};
+    for (int i = 0; i < 300; ++i) {
+        press(Qt::Key_Tab);
+        if (QApplication::focusWidget() == visited.first())
+            break;
+        visited << QApplication::focusWidget();
+    }
+    for (int n = 1; n <= 12; ++n) {
+        QCOMPARE(visited.count(button(QStringLiteral("mute%1_pushButton").arg(n))), 1);
+        int groupStops = visited.count(button(QStringLiteral("CH%1_Buttonx").arg(n)));
+        for (QAbstractButton* group : m_dialog->m_groupButtonGroups.at(n - 1)->buttons())
+            groupStops += visited.count(group);
+        QCOMPARE(groupStops, 1);
+    }
+
+    // CH1 and CH3 into group 2 by keys: a delay edit then moves both.
+    for (int n : {1, 3}) {
+        button(QStringLiteral("CH%1_Button1").arg(n))->setFocus();
+        QTRY_VERIFY(button(QStringLiteral("CH%1_Button1").arg(n))->hasFocus());
+        press(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("CH%1_Button2").arg(n)));
+        press(Qt::Key_Space);
+    }
+    QCOMPARE(m_window->m_delayGroups.value(2), 2);
+    QCOMPARE(m_dialog->m_channelLabels.at(0)->property("linkIndex").toInt(), 2);
+    const QList<Write> grouped = writesOf(
+        *m_window->m_model, [this] { emit m_dialog->m_delayMsBoxes.at(0)->editingFinished(250); });
+    QCOMPARE(channelsOf(grouped), QList<int>({0, 2}));
+    QCOMPARE(delayOf(*lastOf(grouped, 2)), 150);
+
+    // The clear button is the row's last; past it comes the first group button again.
+    press(Qt::Key_End);
+    QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("CH3_Buttonx")));
+    press(Qt::Key_Space);
+    QCOMPARE(m_window->m_delayGroups.value(2), -1);
+    QVERIFY(!button(QStringLiteral("CH3_Button2"))->isChecked());
+    press(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("CH3_Button1")));
+    press(Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("CH3_Buttonx")));
+    press(Qt::Key_Home);
+    QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("CH3_Button1")));
+
+    // Space on a mute button writes the mute as a click does.
+    QPushButton* mute = button(QStringLiteral("mute5_pushButton"));
+    mute->setFocus();
+    QTRY_VERIFY(mute->hasFocus());
+    const QList<Write> muted = writesOf(*m_window->m_model, [] { press(Qt::Key_Space); });
+    QCOMPARE(channelsOf(muted), QList<int>({4}));
+    QCOMPARE(int(uint8_t(lastOf(muted, 4)->payload.at(0))), 0);
+    QVERIFY(m_window->m_muteButtons.at(4)->isChecked());
+    QCOMPARE(mute->text(), QString(QChar(0xE747)));
 }
 
 // Types 3 and 5 share the car-view place 5, whose box stands for the later channel: each

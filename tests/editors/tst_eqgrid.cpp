@@ -34,6 +34,18 @@ QStringList flatChannel(int channel)
     return lines;
 }
 
+// From the band sliders' Tab stop, keys as the user presses them: to the control that holds
+// the focus.
+void pressFromSliders(EditorWindow& w, const QList<Qt::Key>& keys)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+    w->m_bandSliders.at(0)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w->m_bandSliders.at(0)->hasFocus());
+    for (Qt::Key key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key);
+}
+
 void clickWithAnswer(QAbstractButton* button, const QString& answer)
 {
     editors::answerNextBox(answer);
@@ -140,6 +152,20 @@ const QList<editors::FrameCase>& gridCases()
              w->m_bandButtons.at(4)->click();
          },
          {band(0, 4, 50, 600), band(0, 4, 50, 650)}},
+        {"band off by keys",
+         [](emu::EmulatedProcessor& d) { setDeviceBand(d, 0, 4, 50, 650); },
+         [](EditorWindow& w) {
+             pressFromSliders(w, {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                  Qt::Key_Right, Qt::Key_Space});
+         },
+         {band(0, 4, 50, 600)}},
+        {"band off and on again by keys, from the end round to the start",
+         [](emu::EmulatedProcessor& d) { setDeviceBand(d, 0, 0, 20, 650); },
+         [](EditorWindow& w) {
+             pressFromSliders(
+                 w, {Qt::Key_Tab, Qt::Key_End, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space});
+         },
+         {band(0, 0, 20, 600), band(0, 0, 20, 650)}},
         {"band on with no remembered level",
          {},
          [](EditorWindow& w) { w->m_bandButtons.at(8)->click(); },

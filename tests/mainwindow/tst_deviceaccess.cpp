@@ -1,12 +1,16 @@
+#include "ClickableSlider.h"
 #include "DeviceAccess.h"
 #include "DeviceSteps.h"
 #include "LabelTables.h"
 #include "MessageModel.h"
+#include "SingletonApplication.h"
 #include "WindowHarness.h"
+#include "gain_doubleSpinBox_control.h"
 #include "m_slider_control.h"
 #include "m_widget.h"
 #include "ui_m_widget.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -121,6 +125,59 @@ QStringList controlsTakingInput(QWidget* widget)
     return taking;
 }
 
+// The editors below root that are shown and take input, with their pictures.
+QHash<QWidget*, QImage> editorPictures(QWidget* root)
+{
+    QHash<QWidget*, QImage> pictures;
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        const bool editor =
+            qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QAbstractSlider*>(control) ||
+            qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control);
+        // A view's corner button is part of its header.
+        const bool part = qobject_cast<QAbstractItemView*>(control->parentWidget()) != nullptr;
+        if (editor && !part && control->isVisible() && control->isEnabled() &&
+            !control->size().isEmpty())
+            pictures.insert(control, control->grab().toImage());
+    }
+    return pictures;
+}
+
+// The share of the pixels that a user sees change from one picture to the other.
+double changedShare(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return 1;
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QColor a(before.pixel(x, y));
+            const QColor b(after.pixel(x, y));
+            const int delta = qMax(qMax(qAbs(a.red() - b.red()), qAbs(a.green() - b.green())),
+                                   qAbs(a.blue() - b.blue()));
+            changed += delta > 12;
+        }
+    }
+    return double(changed) / (before.width() * before.height());
+}
+
+// The editors among those pictured that take no input now and look as they did.
+QStringList lookingEnabled(const QHash<QWidget*, QImage>& pictures)
+{
+    QStringList names;
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        QWidget* control = it.key();
+        if (control->isEnabled() || !control->isVisible())
+            continue;
+        const double share = changedShare(it.value(), control->grab().toImage());
+        if (share < 0.02)
+            names << QStringLiteral("%1 \"%2\" %3")
+                         .arg(control->metaObject()->className(), control->objectName())
+                         .arg(share);
+    }
+    names.sort();
+    return names;
+}
+
 bool waitForConnection(const m_widget& w, bool connected)
 {
     return QTest::qWaitFor(
@@ -140,6 +197,8 @@ private slots:
     void offlineWindowTakesNoEdit();
     void dialogOpenWhenTheDeviceComesBack_data();
     void dialogOpenWhenTheDeviceComesBack();
+    void refusedEditorsLookIt_data();
+    void refusedEditorsLookIt();
 };
 
 void tst_deviceaccess::initTestCase()
@@ -282,6 +341,84 @@ void tst_deviceaccess::dialogOpenWhenTheDeviceComesBack()
     QCOMPARE(outputsOf(*w), outputsBefore);
     QCOMPARE(outputsOf(*w), deviceOutputs());
     QCOMPARE(bytesOf(w->m_model->m_systemData), device().systemImage());
+}
+
+void tst_deviceaccess::refusedEditorsLookIt_data()
+{
+    QTest::addColumn<QString>("dialog"); // empty: the window itself
+    QTest::newRow("main window") << QString();
+    for (const char* dialog :
+         {"delay_group_dialog", "InputEq_Dialog", "AllPassDialog", "remixing_dialog",
+          "reset_dialog", "advanced_dialog", "audio_source_volume_dialog",
+          "custom_audio_source_dialog", "default_audio_source_dialog"})
+        QTest::newRow(dialog) << dialog;
+}
+
+// Once the device goes, every editor that takes no input any more looks it, in whatever
+// state it shows: a checked button, a marked band, a switch. A switched-on band still looks
+// other than a switched-off one.
+void tst_deviceaccess::refusedEditorsLookIt()
+{
+    QFETCH(QString, dialog);
+    SingletonApplication::applyStyleSheet(QStringLiteral(":/qss/m_widget.qss"));
+    const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    auto w = connectedWindow();
+    QVERIFY(w);
+    w->resize(1366, 740);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    emit w->m_gainSpinBoxes.at(3)->editingFinished(650);
+    emit static_cast<ClickableSlider*>(w->m_bandSliders.at(5))->clicked(0);
+    w->m_muteButtons.at(2)->click();
+    w->m_lineButtons.at(1)->click();
+    w->ui->loudnessButton->click();
+    w->m_delayGroups[0] = 2;
+    QVERIFY(settle(*w));
+    QVERIFY(w->m_bandButtons.at(3)->isChecked());
+    QVERIFY(w->ui->Restore_Eq_Button->isChecked());
+
+    bool checked = false;
+    const auto check = [&](QWidget* root) {
+        const auto unplug = qScopeGuard([&checked] { checked = true; });
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        const QHash<QWidget*, QImage> pictures = editorPictures(root);
+        QVERIFY(!pictures.isEmpty());
+        device().detach();
+        QVERIFY(waitForConnection(*w, false));
+        QCoreApplication::processEvents();
+        const QStringList looking = lookingEnabled(pictures);
+        QVERIFY2(looking.isEmpty(), qPrintable(looking.join(QLatin1Char('\n'))));
+    };
+    if (dialog.isEmpty()) {
+        check(w.get());
+        QVERIFY(changedShare(w->m_bandButtons.at(3)->grab().toImage(),
+                             w->m_bandButtons.at(4)->grab().toImage()) > 0.5);
+        QVERIFY(checked);
+        return;
+    }
+    const QByteArray className = dialog.toLatin1();
+    steps::whenModal(className.constData(), [&check](QWidget* shown) {
+        const auto closeAtEnd = qScopeGuard([shown] { shown->close(); });
+        check(shown);
+    });
+    const QMap<QString, std::function<void()>> openers = {
+        {"delay_group_dialog", [&w] { emit w->ui->EqLinkButton_2->pressed(); }},
+        {"InputEq_Dialog", [&w] { emit w->ui->InEqButton->pressed(); }},
+        {"AllPassDialog",
+         [&w] { emit w->findChild<QPushButton*>("CH1AllPass_Button")->pressed(); }},
+        {"remixing_dialog", [&w] { emit w->ui->MixerButton->pressed(); }},
+        {"reset_dialog", [&w] { emit w->ui->ResetButton->pressed(); }},
+        {"advanced_dialog", [] { g_setupMenuIndex.value(QStringLiteral("高级"))->trigger(); }},
+        {"audio_source_volume_dialog",
+         [] { g_setupMenuIndex.value(QStringLiteral("音源音量"))->trigger(); }},
+        {"custom_audio_source_dialog",
+         [] { g_setupMenuIndex.value(QStringLiteral("自定义音源"))->trigger(); }},
+        {"default_audio_source_dialog",
+         [] { g_setupMenuIndex.value(QStringLiteral("开机默认音源"))->trigger(); }},
+    };
+    openers.value(dialog)();
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(tst_deviceaccess)

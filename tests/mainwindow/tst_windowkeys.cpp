@@ -25,6 +25,7 @@ private slots:
     void tabLeavesEachGroup();
     void tabFromStartGoesThroughTheWindow();
     void gridStopInGraphicMode();
+    void bandSwitchesAreOneStop();
     void threeTabsAndSpaceKeepTheWindowOpen();
     void focusedControlIsDrawnDifferently_data();
     void focusedControlIsDrawnDifferently();
@@ -268,11 +269,12 @@ void tst_WindowKeys::tabFromStartGoesThroughTheWindow()
             stops += visited.count(member);
         return stops;
     };
-    QList<QWidget*> channels, cells, sliders;
+    QList<QWidget*> channels, cells, sliders, switches;
     for (int i = 0; i < 31; ++i) {
         for (int row = 0; row < 3; ++row)
             cells << w.m_eqGridWidgets[row][i];
         sliders << w.m_bandSliders.at(i);
+        switches << w.m_bandButtons.at(i);
     }
     for (QPushButton* button : qAsConst(w.m_channelButtons))
         channels << button;
@@ -280,6 +282,7 @@ void tst_WindowKeys::tabFromStartGoesThroughTheWindow()
     QVERIFY(visited.contains(w.m_channelButtons.at(g_currentChannel)));
     QCOMPARE(stopsAmong(cells), 1);
     QCOMPARE(stopsAmong(sliders), 1);
+    QCOMPARE(stopsAmong(switches), 1);
     for (QPushButton* mute : qAsConst(w.m_muteButtons))
         QVERIFY(visited.contains(mute));
     for (QWidget* player :
@@ -304,6 +307,38 @@ void tst_WindowKeys::gridStopInGraphicMode()
     QCOMPARE(QApplication::focusWidget(), w.m_gainSpinBoxes.at(4));
 }
 
+// Tab from the band sliders comes to the first band switch; the arrows go along the switches
+// and round their ends, and Tab comes back to the one it left. The grid's keys stay as they
+// were.
+void tst_WindowKeys::bandSwitchesAreOneStop()
+{
+    QVERIFY(openWindow());
+    m_widget& w = *m_window;
+    w.m_bandSliders.at(0)->setFocus();
+    QTRY_VERIFY(w.m_bandSliders.at(0)->hasFocus());
+    const auto focusedSwitch = [&w] {
+        return w.m_bandButtons.indexOf(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+    };
+    press(&w, Qt::Key_Tab);
+    QCOMPARE(focusedSwitch(), 0);
+    press(&w, Qt::Key_Left);
+    QCOMPARE(focusedSwitch(), 30);
+    press(&w, Qt::Key_Right);
+    press(&w, Qt::Key_Right);
+    press(&w, Qt::Key_Right);
+    QCOMPARE(focusedSwitch(), 2);
+    press(&w, Qt::Key_Tab);
+    QCOMPARE(focusedSwitch(), -1);
+    press(&w, Qt::Key_Backtab);
+    QCOMPARE(focusedSwitch(), 2);
+    press(&w, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w.m_bandSliders.at(0));
+    press(&w, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), w.m_bandSliders.at(1));
+    QCOMPARE(w.m_markedBand, 1);
+    QVERIFY(WindowHarness::writesAfterSettling(w).isEmpty());
+}
+
 void tst_WindowKeys::threeTabsAndSpaceKeepTheWindowOpen()
 {
     QVERIFY(openWindow());
@@ -325,7 +360,7 @@ void tst_WindowKeys::focusedControlIsDrawnDifferently_data()
     QTest::addColumn<QString>("name");
     for (const char* name : {"LinkButton", "Main_Sour_comboBox", "Main_Vol_SpinBox",
                              "HPF_Hz_spinBox", "MM_radioButton", "CH3Mute_Button", "CH5Vol_Slider",
-                             "CH1_Line_Button", "Player_Next_Button"})
+                             "CH1_Line_Button", "Player_Next_Button", "band switch 7"})
         QTest::newRow(name) << name;
 }
 
@@ -334,7 +369,8 @@ void tst_WindowKeys::focusedControlIsDrawnDifferently()
     QFETCH(QString, name);
     QVERIFY(openWindow());
     m_widget& w = *m_window;
-    auto* control = w.findChild<QWidget*>(name);
+    QWidget* control = name == QLatin1String("band switch 7") ? w.m_bandButtons.at(6)
+                                                              : w.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     const auto markPixels = [](const QImage& image) {
         int count = 0;
