@@ -11,6 +11,11 @@ QSize DialogScreenFit::FittedSize(const QSize& size, const QSize& needed, const 
     return size.boundedTo(available - frame).expandedTo(needed);
 }
 
+QSize DialogScreenFit::WindowMinimum(const QSize& formMinimum, const QSize& available)
+{
+    return formMinimum.boundedTo(available);
+}
+
 bool DialogScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
     // Every event of the application passes here: the type is looked at first.

@@ -2,6 +2,7 @@
 // its form the minimum gives way and the body scrolls for the rest.
 #include "m_widget.h"
 
+#include "DialogScreenFit.h"
 #include "SlidingSidebar.h"
 #include "ui_m_widget.h"
 
@@ -58,11 +59,6 @@ QPoint m_widget::PlaceWithin(const QRect& window, const QRect& available)
     return QPoint(x, y);
 }
 
-QSize m_widget::MinimumWithin(const QSize& available)
-{
-    return QSize(kMinimumWidth, kMinimumHeight).boundedTo(available);
-}
-
 void m_widget::moveWithinScreen(const QPoint& topLeft)
 {
     const QRect frame(topLeft, frameGeometry().size());
@@ -80,7 +76,8 @@ void m_widget::moveWithinScreen(const QPoint& topLeft)
 
 void m_widget::FitToScreen(const QRect& available)
 {
-    setMinimumSize(MinimumWithin(available.size()));
+    setMinimumSize(
+        DialogScreenFit::WindowMinimum(QSize(kMinimumWidth, kMinimumHeight), available.size()));
     if (isMaximized() || isFullScreen())
         return;
     resize(size().boundedTo(available.size()).expandedTo(minimumSize()));

@@ -6,6 +6,7 @@
 #include "MainMuteGuard.h"
 #include "MessageModel.h"
 #include "RecordRanges.h"
+#include "TitleBarFit.h"
 #include "TypedEntry.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "ui_m_widget.h"
@@ -85,6 +86,12 @@ void m_widget::InitializationTitleBar()
     ui->Main_Sour_comboBox->setFont(m_smallFont);
     for (const char* name : g_inputSourceNames)
         ui->Main_Sour_comboBox->addIndexedItem(translatedLabel(name));
+
+    m_titleBarFit =
+        new TitleBarFit(ui->horizontalLayout, ui->horizontalLayout_2, ui->MinButton,
+                        {ui->InEqButton, ui->linkchannelButton, ui->FileButton, ui->LockButton,
+                         ui->ResetButton, ui->MixerButton, ui->SetUpButton},
+                        this);
 }
 
 void m_widget::InitializeMainVolume()

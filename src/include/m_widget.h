@@ -59,6 +59,7 @@ class encryption_dialog;
 class remixing_dialog;
 class Link_dialog;
 class SlidingSidebar;
+class TitleBarFit;
 class DeviceNotifier;
 struct output;
 struct System;
@@ -92,8 +93,7 @@ public:
     // Bounds the minimum and the size by the available area and places the window within it;
     // where the area is smaller than the form, the body scrolls.
     void FitToScreen(const QRect& available);
-    // The form's minimum, bounded by an available area.
-    static QSize MinimumWithin(const QSize& available);
+    // The form's minimum.
     static constexpr int kMinimumWidth = 1200;
     static constexpr int kMinimumHeight = 740;
 
@@ -187,6 +187,8 @@ public:
     SlidingSidebar* m_sidebar = nullptr;
     // Holds "bodyWidget": where the screen is smaller than the form, the body scrolls.
     QScrollArea* m_bodyScrollArea = nullptr;
+    // Moves the title bar's dialog buttons into the caption row where the window is narrow.
+    TitleBarFit* m_titleBarFit = nullptr;
     int m_applyReceived = 1;
     QTimer m_holdTimer;
     // Gives up a connection whose identification is never answered.

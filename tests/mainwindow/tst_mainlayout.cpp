@@ -5,6 +5,7 @@
 #include "MainWindowManager.h"
 #include "MessageModel.h"
 #include "SingletonApplication.h"
+#include "TitleBarFit.h"
 #include "WheelTurn.h"
 #include "m_widget.h"
 #include "ui_m_widget.h"
@@ -35,6 +36,42 @@ void startIn(int language)
 {
     QSettings(QStringLiteral("QMZ"), QStringLiteral("DSP-X7Tune1"))
         .setValue(QStringLiteral("Language"), language);
+}
+
+// A laptop's 1366 x 768 at 150 %, in device-independent pixels.
+const QRect kLaptopAt150(0, 0, 910, 512);
+
+// The part of widget that lies outside the window, as text; empty when it lies inside.
+QString outsideWindow(QWidget* window, QWidget* widget)
+{
+    const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (window->rect().contains(rect))
+        return QString();
+    return QStringLiteral("%1 at %2, %3, %4 x %5 lies outside the %6 x %7 window")
+        .arg(nameOf(widget))
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(window->width())
+        .arg(window->height());
+}
+
+// The controls that Tab reaches, from the window itself round to the first one again.
+QStringList tabStops(m_widget* window)
+{
+    window->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 400; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        const QString name = focus != nullptr ? nameOf(focus) : QStringLiteral("(none)");
+        if (!stops.isEmpty() && name == stops.first())
+            break;
+        stops << name;
+    }
+    return stops;
 }
 
 QString joined(const QStringList& faults)
@@ -73,12 +110,17 @@ private slots:
     void fitsAtMinimumSize();
     void fitsScreen_data();
     void fitsScreen();
+    void reachableOnSmallScreen_data();
+    void reachableOnSmallScreen();
+    void narrowTitleBarKeepsTabOrder();
     void focusComesIntoView();
     void wheelScrollsTheBody_data();
     void wheelScrollsTheBody();
     void wheelEditsTheFocusedControl();
 
 private:
+    void showFitted(int language, bool locked, const QRect& available);
+    void showActive();
     void showScrolled();
 
     QTemporaryDir m_settingsDir;
@@ -138,6 +180,27 @@ void tst_MainLayout::fitsAtMinimumSize()
     QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
 }
 
+// The connected window of a new manager in language, locked where asked, fitted to the
+// available area and showing the widest texts.
+void tst_MainLayout::showFitted(int language, bool locked, const QRect& available)
+{
+    emu::EmulatedProcessor::instance().reset();
+    startIn(language);
+    m_manager = std::make_unique<MainWindowManager>();
+    m_manager->showMainWindow();
+    m_widget* window = m_manager->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
+    if (locked) {
+        // A lock is taken once the device's own lock number has been read.
+        QTRY_VERIFY(window->findChild<QPushButton*>(QStringLiteral("LockButton"))->isEnabled());
+        window->slot_Encryption(QStringLiteral("123456"));
+    }
+    window->FitToScreen(available);
+    showWidestTexts(window);
+    settle();
+}
+
 void tst_MainLayout::fitsScreen_data()
 {
     QTest::addColumn<int>("language");
@@ -155,23 +218,10 @@ void tst_MainLayout::fitsScreen()
 {
     QFETCH(int, language);
     QFETCH(bool, locked);
-    emu::EmulatedProcessor::instance().reset();
-    startIn(language);
-    MainWindowManager manager;
-    manager.showMainWindow();
-    m_widget* window = manager.mainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
-    if (locked) {
-        // A lock is taken once the device's own lock number has been read.
-        QTRY_VERIFY(window->findChild<QPushButton*>(QStringLiteral("LockButton"))->isEnabled());
-        window->slot_Encryption(QStringLiteral("123456"));
-    }
-
     const QRect available = availableScreen();
-    window->FitToScreen(available);
-    showWidestTexts(window);
-    settle();
+    showFitted(language, locked, available);
+    QVERIFY(!QTest::currentTestFailed());
+    m_widget* window = m_manager->mainWindow();
 
     QVERIFY2(available.contains(window->frameGeometry()),
              qPrintable(QStringLiteral("window at %1, %2, %3 x %4")
@@ -183,19 +233,86 @@ void tst_MainLayout::fitsScreen()
     QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
 }
 
+void tst_MainLayout::reachableOnSmallScreen_data()
+{
+    fitsScreen_data();
+}
+
+// On a laptop's screen at 150 % the window lies on the screen with every title-bar, window and
+// player button inside it; the body scrolls both ways and brings every strip, band, curve
+// button and the whole plot into view; nothing is covered or cut, locked or not.
+void tst_MainLayout::reachableOnSmallScreen()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    showFitted(language, locked, kLaptopAt150);
+    QVERIFY(!QTest::currentTestFailed());
+    m_widget* window = m_manager->mainWindow();
+
+    QVERIFY(kLaptopAt150.contains(window->frameGeometry()));
+    // Locked, the window shows fewer of them.
+    for (const char* name :
+         {"MinButton", "MaxButton", "CoseButton", "LinkButton", "Main_Vol_SpinBox",
+          "Main_Vol_Slider", "MainMuteButton", "Main_Sour_comboBox", "loudnessButton",
+          "linkchannelButton", "FileButton", "LockButton", "ResetButton", "MixerButton",
+          "SetUpButton", "Player_Previous_Button", "Player_Stop_Button", "Player_Next_Button"}) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(control != nullptr && (locked || control->isVisible()), name);
+    }
+    QStringList faults;
+    for (const char* bar : {"topTitleBar", "TitleBar", "PlaybackBar"}) {
+        for (QWidget* widget : shownWidgets(window->findChild<QWidget*>(bar)))
+            faults << outsideWindow(window, widget);
+    }
+    QScrollArea* body = window->m_bodyScrollArea;
+    faults << outsideWindow(window, body->viewport());
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    QVERIFY(body->horizontalScrollBar()->isVisible());
+    QVERIFY(body->verticalScrollBar()->isVisible());
+    faults = layoutFaults(window) + smallNumbers(window) + outOfReach(body);
+    QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+}
+
+// Where the title bar's buttons move beside the window buttons and back, Tab reaches the same
+// controls in the same order, and a button that has the focus keeps it.
+void tst_MainLayout::narrowTitleBarKeepsTabOrder()
+{
+    showActive();
+    QVERIFY(!QTest::currentTestFailed());
+    m_widget* window = m_manager->mainWindow();
+    window->FitToScreen(QRect(0, 0, 2560, 1440));
+    window->resize(window->minimumSize());
+    settle();
+    QVERIFY(!window->m_titleBarFit->inCaptionRow());
+    const QStringList wide = tabStops(window);
+    QVERIFY(wide.contains(QStringLiteral("TitleBar/SetUpButton")));
+
+    QWidget* file = window->findChild<QWidget*>(QStringLiteral("FileButton"));
+    file->setFocus(Qt::TabFocusReason);
+    window->FitToScreen(kLaptopAt150);
+    settle();
+    QVERIFY(window->m_titleBarFit->inCaptionRow());
+    QCOMPARE(file->parentWidget(), window->findChild<QWidget*>(QStringLiteral("topTitleBar")));
+    QCOMPARE(QApplication::focusWidget(), file);
+    QStringList narrow = tabStops(window);
+    narrow.replaceInStrings(QStringLiteral("topTitleBar/"), QStringLiteral("TitleBar/"));
+    QCOMPARE(narrow, wide);
+
+    window->FitToScreen(QRect(0, 0, 2560, 1440));
+    window->resize(window->minimumSize());
+    settle();
+    QVERIFY(!window->m_titleBarFit->inCaptionRow());
+    QCOMPARE(tabStops(window), wide);
+}
+
 // On a screen lower than the form, a control of the body out of view scrolls into view as it
 // takes the focus.
 void tst_MainLayout::focusComesIntoView()
 {
-    emu::EmulatedProcessor::instance().reset();
-    startIn(3);
-    MainWindowManager manager;
-    manager.showMainWindow();
-    m_widget* window = manager.mainWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->m_progressDialog->isVisible(), 10000);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    showActive();
+    QVERIFY(!QTest::currentTestFailed());
+    m_widget* window = m_manager->mainWindow();
     window->FitToScreen(QRect(0, 0, 1280, 560));
     settle();
     QWidget* viewport = window->m_bodyScrollArea->viewport();
@@ -207,6 +324,20 @@ void tst_MainLayout::focusComesIntoView()
     QVERIFY(!inView());
     level->setFocus(Qt::TabFocusReason);
     QVERIFY(inView());
+}
+
+// The connected window of a new manager in English, active, its read-out done.
+void tst_MainLayout::showActive()
+{
+    emu::EmulatedProcessor::instance().reset();
+    startIn(3);
+    m_manager = std::make_unique<MainWindowManager>();
+    m_manager->showMainWindow();
+    m_widget* window = m_manager->mainWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(linkButton(window)->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->m_progressDialog->isVisible(), 10000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // The connected window of a new manager in English, on a screen of 720 lines where the body

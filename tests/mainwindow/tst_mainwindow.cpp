@@ -738,6 +738,8 @@ void tst_mainwindow::screenSizes_data()
                             << QSize(600, 400) << QSize(1270, 688);
     QTest::newRow("full HD at 150 %") << QSize(1280, 720) << QSize(1200, 720) << QSize(1270, 700)
                                       << QSize(600, 400) << QSize(1264, 680);
+    QTest::newRow("laptop at 150 %") << QSize(910, 512) << QSize(910, 512) << QSize(1270, 700)
+                                     << QSize(600, 400) << QSize(894, 472);
     QTest::newRow("form needs more than the screen")
         << QSize(1024, 600) << QSize(1024, 600) << QSize(1168, 717) << QSize(946, 668)
         << QSize(1008, 668);
@@ -752,7 +754,9 @@ void tst_mainwindow::screenSizes()
     QFETCH(QSize, dialog);
     QFETCH(QSize, dialogNeeds);
     QFETCH(QSize, dialogShown);
-    QCOMPARE(m_widget::MinimumWithin(available), windowMinimum);
+    QCOMPARE(DialogScreenFit::WindowMinimum(
+                 QSize(m_widget::kMinimumWidth, m_widget::kMinimumHeight), available),
+             windowMinimum);
     const QSize frame(DialogScreenFit::kFrameWidth, DialogScreenFit::kFrameHeight);
     QCOMPARE(DialogScreenFit::FittedSize(dialog, dialogNeeds, available, frame), dialogShown);
 }

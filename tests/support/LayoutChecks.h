@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -257,6 +258,29 @@ inline QStringList layoutFaults(QWidget* window)
                 faults << QStringLiteral("%1 hides its content's lower part").arg(nameOf(area));
         }
     }
+    return faults;
+}
+
+// Every shown widget of the area's content that its scroll bars cannot bring into view: wholly,
+// or as far as the viewport holds it where it is larger. The scroll position is kept.
+inline QStringList outOfReach(QScrollArea* area)
+{
+    QStringList faults;
+    const QPoint position(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    const QRect view = area->viewport()->rect();
+    for (QWidget* widget : shownWidgets(area->widget())) {
+        // The area's own ensureWidgetVisible brings only a text box's cursor into view; a
+        // widget larger than the viewport has its middle brought there.
+        const QRect rect(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size());
+        area->ensureVisible(rect.center().x(), rect.center().y(),
+                            qMin(rect.width() / 2 + 1, view.width() / 2),
+                            qMin(rect.height() / 2 + 1, view.height() / 2));
+        const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        if ((shown & view).size() != shown.size().boundedTo(view.size()))
+            faults << QStringLiteral("%1 cannot be scrolled into view").arg(nameOf(widget));
+    }
+    area->horizontalScrollBar()->setValue(position.x());
+    area->verticalScrollBar()->setValue(position.y());
     return faults;
 }
 
