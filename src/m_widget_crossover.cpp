@@ -26,6 +26,14 @@ int& curveSetting(CurveEq& curve, int setting)
     }
 }
 
+// A new corner starts from the pair as the panel shows it, a crossed low-pass corner at the
+// high-pass one, so that the pair goes as shown.
+void takeShownCorners(output& record, const output& shown)
+{
+    record.hFreq = shown.hFreq;
+    record.lFreq = shown.lFreq;
+}
+
 uint8_t& recordSetting(output& record, int setting)
 {
     switch (setting) {
@@ -89,6 +97,7 @@ void m_widget::onCrossoverFrequencyEdited(bool highPass, int value)
     const output shown = RecordRanges::shown(*record);
     if ((highPass ? shown.hFreq : shown.lFreq) == v)
         return;
+    takeShownCorners(*record, shown);
     (highPass ? record->hFreq : record->lFreq) = uint16_t(v);
     writePiece(channel, RecordLayout::OutputCrossoverPiece);
     if (m_showingRecord > 0)
@@ -101,6 +110,7 @@ void m_widget::onCrossoverFrequencyEdited(bool highPass, int value)
         CurveEq* partnerCurve = m_curves.at(partner);
         (highPass ? partnerCurve->hpfFreq : partnerCurve->lpfFreq) = moved;
         UpdatePartnerCurve(partner);
+        takeShownCorners(partnerRecord, partnerShown);
         (highPass ? partnerRecord.hFreq : partnerRecord.lFreq) = uint16_t(moved);
         writePiece(partner, RecordLayout::OutputCrossoverPiece);
     });
