@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTextCodec>
-#include <algorithm>
 #include <memory>
 
 SoundEffectGroups::SoundEffectGroups(QDialog* dialog, MessageModel* model,
@@ -34,12 +33,10 @@ QList<CustomToolButton*> SoundEffectGroups::takeButtons(QWidget* box)
     return m_groupButtons;
 }
 
-// A slot of zeros was never named; one of 0xFF bytes is erased flash.
+// A slot that starts with 0x00 was never named; one that starts with 0xFF is erased flash.
 bool SoundEffectGroups::isNamed(int group) const
 {
-    const uint8_t* slot = m_model->m_systemData.UserGropName[group - 1];
-    return std::any_of(slot, slot + RecordLayout::GroupNameSize,
-                       [](uint8_t b) { return b != 0x00 && b != 0xFF; });
+    return RecordLayout::groupNameLength(m_model->m_systemData.UserGropName[group - 1]) > 0;
 }
 
 QString SoundEffectGroups::groupName(int group) const
@@ -47,9 +44,8 @@ QString SoundEffectGroups::groupName(int group) const
     if (!isNamed(group))
         return tr("音效%1").arg(group);
     const uint8_t* slot = m_model->m_systemData.UserGropName[group - 1];
-    return QTextCodec::codecForLocale()
-        ->toUnicode(reinterpret_cast<const char*>(slot), RecordLayout::GroupNameSize)
-        .remove(QChar(0));
+    return QTextCodec::codecForLocale()->toUnicode(reinterpret_cast<const char*>(slot),
+                                                   RecordLayout::groupNameLength(slot));
 }
 
 void SoundEffectGroups::updateNames()

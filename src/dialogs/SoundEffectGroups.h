@@ -28,7 +28,8 @@ public:
 
     // Every CustomToolButton below box, in child order, gets its group number and text.
     QList<CustomToolButton*> takeButtons(QWidget* box);
-    // The group's name as shown: its bytes in the local encoding without NULs, or "音效%1".
+    // The group's name as shown: the slot's bytes before its first 0x00 or 0xFF in the local
+    // encoding, or "音效%1" when there are none.
     QString groupName(int group) const;
     bool isNamed(int group) const;
     void updateNames();

@@ -49,6 +49,8 @@ private slots:
     void allFileRoundTrip_data();
     void allFileRoundTrip();
     void backupWithOutOfRangeValues();
+    void importBeyondShownRanges_data();
+    void importBeyondShownRanges();
     void exportCutShort_data();
     void exportCutShort();
     void exportAbandonedByClosing();
@@ -130,15 +132,23 @@ QStringList tst_GroupDialogs::expectedMuted(const QStringList& inner) const
 
 void tst_GroupDialogs::namesAndMarks()
 {
+    // A slot is read up to its first 0x00 or 0xFF byte.
     System& s = m_model->m_systemData;
     const char name[] = {'A', 'b', 0, 'c', 'D'};
     std::memcpy(s.UserGropName[1], name, sizeof name);
+    std::fill(std::begin(s.UserGropName[2]), std::end(s.UserGropName[2]), uint8_t(0xFF));
+    s.UserGropName[2][0] = 0;
+    s.UserGropName[2][1] = 'Z';
+    const char erasedAfter[] = {'R', 'o', 'a', 'd', char(0xFF), 'x'};
+    std::memcpy(s.UserGropName[4], erasedAfter, sizeof erasedAfter);
     s.CEffect = 4;
     s.SEffect = 0;
     sound_effect_call_dialog call(m_model, m_progress);
     call.UpdateData();
     QCOMPARE(call.m_groupButtons.size(), 6);
-    QCOMPARE(call.m_groupButtons[1]->text(), QStringLiteral("AbcD"));
+    QCOMPARE(call.m_groupButtons[1]->text(), QStringLiteral("Ab"));
+    QCOMPARE(call.m_groupButtons[2]->text(), QStringLiteral("音效3"));
+    QCOMPARE(call.m_groupButtons[4]->text(), QStringLiteral("Road"));
     QCOMPARE(call.m_groupButtons[0]->text(), QStringLiteral("音效1"));
     QCOMPARE(call.m_groupButtons[5]->property("id").toString(), QStringLiteral("6"));
     for (int k = 0; k < 6; ++k)
@@ -343,6 +353,18 @@ void tst_GroupDialogs::recallOfUnnamedGroupAsks()
     QCOMPARE(frameList().size(), 15);
     QCOMPARE(bytesOf(m_model->m_outputs.value(11), sizeof(output)),
              bytesOf(&m_held.groups[3][11], sizeof(output)));
+
+    // A slot whose first byte is 0x00 holds no name, whatever follows.
+    device().clearLog();
+    std::fill(std::begin(m_model->m_systemData.UserGropName[2]),
+              std::end(m_model->m_systemData.UserGropName[2]), uint8_t(0xFF));
+    m_model->m_systemData.UserGropName[2][0] = 0;
+    m_model->m_systemData.UserGropName[2][1] = 'Z';
+    answerQuestion(QStringLiteral("否"), &question);
+    dialog.m_groupButtons[2]->click();
+    QTest::qWait(50);
+    QVERIFY2(question.contains("音效3"), qPrintable(question));
+    QVERIFY(device().receivedFrames().isEmpty());
 
     // A named group: no question at all (one would block the click).
     device().clearLog();
@@ -683,6 +705,129 @@ void tst_GroupDialogs::backupWithOutOfRangeValues()
     QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), expected));
     QVERIFY(presettest::sameRecords(deviceRecords(), expected));
     QCOMPARE(device().outputRecord(0, 4), QByteArray(sizeof(output), '\0'));
+}
+
+namespace {
+// Values a file may hold that the controls cannot show, put into a file's records or, with
+// shown, at the bounds the import brings them to.
+void crossedSingle(PresetRecords* r, bool shown)
+{
+    r->outputs[1].polar = shown ? 1 : 3;
+    r->outputs[4].hFreq = 12000;
+    r->outputs[4].lFreq = shown ? 12000 : 3000;
+}
+
+void beyondAll(PresetRecords* r, bool shown)
+{
+    System& s = r->system;
+    s.inputSource = shown ? 6 : 9;
+    s.MainvolMuteFlg = shown ? 1 : 2;
+    s.IsAutoBT = shown ? 1 : 3;
+    s.Noise = shown ? 9 : 12;
+    s.attenuation = shown ? 100 : 150;
+    s.Bootsource = shown ? 6 : 9;
+    // No control shows these: they go as the file holds them.
+    s.Shutdowndelay = 200;
+    s.CEffect = 9;
+    r->outputs[0].mute = shown ? 1 : 2;
+    r->inputs[2].polar = shown ? 1 : 2;
+    r->groups[2][5].hFreq = 10306;
+    r->groups[2][5].lFreq = shown ? 10306 : 9173;
+}
+
+struct BeyondFile
+{
+    const char* name;
+    bool all;
+    void (*edit)(PresetRecords*, bool shown);
+    QStringList asked; // parts of the question
+};
+
+const QList<BeyondFile>& beyondFiles()
+{
+    static const QList<BeyondFile> files = {
+        {"single file: a crossed pair and a polarity",
+         false,
+         crossedSingle,
+         {"共2个", "当前设置，输出通道2，相位为3，允许范围为0到1"}},
+        {"all file: sources, flags, levels, a crossed pair in a group",
+         true,
+         beyondAll,
+         {"共9个", "系统设置，主音源为9，允许范围为0到6", "（system.inputSource）"}},
+    };
+    return files;
+}
+} // namespace
+
+void tst_GroupDialogs::importBeyondShownRanges_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < beyondFiles().size(); ++i)
+        QTest::newRow(beyondFiles().at(i).name) << i;
+}
+
+// A file with values the controls cannot show asks before anything changes: Escape and "否"
+// change and write nothing; "是" brings each to its bound and takes every other value exactly.
+void tst_GroupDialogs::importBeyondShownRanges()
+{
+    QFETCH(int, row);
+    const BeyondFile& c = beyondFiles().at(row);
+    const bool all = c.all;
+    connectAndHold();
+    PresetRecords file = presettest::distinctRecords(20);
+    c.edit(&file, false);
+    const QString path = all ? "beyond.dspAll" : "beyond.dspSingle";
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(all ? PresetFile::allFile(file, QString()) : PresetFile::singleFile(file, QString()));
+    out.close();
+    sound_effect_call_dialog call(m_model, m_progress);
+    const auto import = [&] {
+        if (all)
+            call.importDspAllFromFile(path);
+        else
+            call.importDspSingleFromFile(path);
+    };
+
+    const PresetRecords onDevice = deviceRecords();
+    QString question;
+    whenModal<QMessageBox>([&question](QMessageBox* box) {
+        question = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    import();
+    for (const QString& part : c.asked)
+        QVERIFY2(question.contains(part), qPrintable(question));
+    answerQuestion(QStringLiteral("否"), &question);
+    import();
+    QTest::qWait(50);
+    QVERIFY(device().receivedFrames().isEmpty());
+    QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), m_held));
+    QVERIFY(presettest::sameRecords(deviceRecords(), onDevice));
+    QVERIFY(takeWarnings().isEmpty());
+
+    answerQuestion(QStringLiteral("是"), &question);
+    import();
+    QVERIFY(settled());
+    QVERIFY(takeWarnings().isEmpty());
+    QTRY_COMPARE(confirmationsShown(), QStringList{"导入完成。"});
+    PresetRecords expected = m_held;
+    if (all) {
+        expected = file;
+        c.edit(&expected, true);
+        // The lock number, the amplifier switch while it asks for its code, and the system's
+        // unnamed bytes stay the model's own.
+        expected.system.Pawss = m_held.system.Pawss;
+        expected.system.IsAPEn = m_held.system.IsAPEn;
+        std::copy(std::begin(m_held.system.reserved), std::end(m_held.system.reserved),
+                  expected.system.reserved);
+    } else {
+        PresetRecords shown = file;
+        c.edit(&shown, true);
+        std::copy(std::begin(shown.outputs), std::end(shown.outputs), expected.outputs);
+    }
+    QVERIFY(presettest::sameRecords(modelAndGroups(*m_model), expected));
+    QVERIFY(presettest::sameRecords(deviceRecords(), expected));
 }
 
 void tst_GroupDialogs::exportCutShort_data()

@@ -44,16 +44,28 @@ namespace {
 constexpr int kBand = 4;      // CH1's band stored at 30000 Hz with Q code 65535
 constexpr int kInputBand = 2; // input 1's band stored with Q code 65535
 constexpr int kErasedGroup = 4;
-constexpr int kOutOfRange = 9; // values of the live records beyond the window's ranges
+constexpr int kCrossedGroup = 2;
+constexpr int kOutOfRange = 11; // values of the live records beyond the window's ranges
 constexpr int kLevelPiece = 31;
+constexpr int kCrossoverPiece = 32;
+constexpr int kOtherCrossed = 2; // CH3, like CH1, with its high-pass above its low-pass
 constexpr int kAllPassPiece = 36;
 constexpr int kInputLevelPiece = 7;
 
-// A processor that ran other firmware: values beyond the ranges in CH1 and input 1, and
-// group 4 as erased flash reads.
+// The high-pass and low-pass corners of an output as the device holds them.
+void storeCorners(int channel, int high, int low, int group = 0)
+{
+    emu::setOutputField(device(), channel, 256, 2, high, group);
+    emu::setOutputField(device(), channel, 260, 2, low, group);
+}
+
+// A processor that ran other firmware: values beyond the ranges in CH1 and input 1, crossed
+// corners in CH1 and CH3, and group 4 as erased flash reads.
 void storeValuesOutOfRange()
 {
     emu::EmulatedProcessor& d = device();
+    storeCorners(0, 10000, 5000);
+    storeCorners(kOtherCrossed, 12000, 3000);
     emu::setOutputField(d, 0, 8 * kBand, 2, 30000);
     emu::setOutputField(d, 0, 8 * kBand + 4, 2, 65535);
     emu::setOutputField(d, 0, 252, 2, 2000);  // delay
@@ -149,10 +161,25 @@ QString systemOutsideItsRange(const Write& w)
     return QString();
 }
 
+// The crossover panel never shows a low-pass corner below the high-pass corner.
+QString crossedCorners(const Write& w)
+{
+    const int at = w.piece == kCrossoverPiece ? 0 : w.payload.size() == 296 ? 256 : -1;
+    if (w.dataType != OutputData || at < 0 || at + 8 > w.payload.size())
+        return QString();
+    const int high = valueAt(w.payload, at, 2);
+    const int low = valueAt(w.payload, at + 4, 2);
+    return high > low
+               ? QStringLiteral("channel %1 crossover %2 / %3").arg(w.channel).arg(high).arg(low)
+               : QString();
+}
+
 QString outsideItsRange(const Write& w)
 {
     if (w.dataType == SystemData)
         return systemOutsideItsRange(w);
+    if (!crossedCorners(w).isEmpty())
+        return crossedCorners(w);
     for (const Range& r : kRanges) {
         if (r.dataType != w.dataType || w.piece < r.firstPiece || w.piece > r.lastPiece)
             continue;
@@ -189,6 +216,22 @@ Write shownStrip(m_widget& w, int channel, const QByteArray& before)
     if (position >= 1)
         put(&piece, 4, 2, int(w.m_delaySpinBoxes.at(position - 1)->value()));
     return {OutputData, channel, kLevelPiece, piece};
+}
+
+Write shownCrossover(m_widget& w, int channel, const QByteArray& before)
+{
+    QByteArray piece = before;
+    put(&piece, 0, 2, w.ui->HPF_Hz_spinBox->value());
+    put(&piece, 4, 2, w.ui->LPF_Hz_spinBox->value());
+    return {OutputData, channel, kCrossoverPiece, piece};
+}
+
+QString crossoverSeen(m_widget& w)
+{
+    return QStringLiteral("CH%1 crossover %2 / %3")
+        .arg(g_currentChannel + 1)
+        .arg(w.ui->HPF_Hz_spinBox->value())
+        .arg(w.ui->LPF_Hz_spinBox->value());
 }
 
 Write shownAllPass(AllPassDialog* d, int channel, const QByteArray& before)
@@ -328,6 +371,43 @@ const QList<Case>& cases()
          },
          {QStringLiteral("共%1个").arg(kOutOfRange),
           QStringLiteral("输出通道1，频段%1，频率为30000").arg(kBand + 1)}},
+        {"crossed corners: channels selected",
+         [](m_widget& w, QStringList* seen) {
+             *seen << crossoverSeen(w);
+             w.m_channelButtons.at(kOtherCrossed)->click();
+             *seen << crossoverSeen(w);
+             w.m_channelButtons.at(0)->click();
+             return QList<Write>();
+         },
+         {QStringLiteral("CH1 crossover 10000 / 10000"),
+          QStringLiteral("CH%1 crossover 12000 / 12000").arg(kOtherCrossed + 1)}},
+        {"crossed corners: the high-pass typed",
+         [](m_widget& w, QStringList*) {
+             const QByteArray before = storedPiece(OutputData, 0, kCrossoverPiece);
+             typeInto(w.ui->HPF_Hz_spinBox, QStringLiteral("9000"));
+             settle(w);
+             return QList<Write>{shownCrossover(w, 0, before)};
+         },
+         {}},
+        {"crossed corners: the low-pass typed on CH3",
+         [](m_widget& w, QStringList*) {
+             w.m_channelButtons.at(kOtherCrossed)->click();
+             const QByteArray before = storedPiece(OutputData, kOtherCrossed, kCrossoverPiece);
+             typeInto(w.ui->LPF_Hz_spinBox, QStringLiteral("15000"));
+             settle(w);
+             return QList<Write>{shownCrossover(w, kOtherCrossed, before)};
+         },
+         {}},
+        {"recall of a group with crossed corners",
+         [](m_widget& w, QStringList* seen) {
+             for (int channel = 0; channel < 12; ++channel)
+                 device().setOutputRecord(channel, emu::FactoryRecords::output(), kCrossedGroup);
+             storeCorners(0, 10306, 9173, kCrossedGroup);
+             recallGroup(w, kCrossedGroup, seen);
+             return recallFrames(*w.m_model);
+         },
+         {QStringLiteral("共1个"),
+          QStringLiteral("输出通道1，低通频率为9173，显示范围为10306到20000")}},
         {"recall of an erased group",
          [](m_widget& w, QStringList* seen) {
              recallErasedGroup(w, seen);

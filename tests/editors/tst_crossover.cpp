@@ -62,6 +62,16 @@ const QList<editors::FrameCase>& crossoverCases()
              EditorWindow::type(w->ui->LPF_Hz_spinBox, "5000");
          },
          {crossover(0, 80, 5000), crossover(1, 500, 500)}},
+        {"linked high-pass lowered on a crossed partner keeps its low-pass as shown",
+         [](emu::EmulatedProcessor& d) {
+             setDeviceCrossover(d, 0, 200, 20000);
+             setDeviceCrossover(d, 1, 10000, 5000);
+         },
+         [](EditorWindow& w) {
+             link(w);
+             EditorWindow::type(w->ui->HPF_Hz_spinBox, "100");
+         },
+         {crossover(0, 100, 20000), crossover(1, 9900, 10000)}},
         {"linked high-pass lowered below 21 Hz goes to 20 Hz",
          [](emu::EmulatedProcessor& d) { setDeviceCrossover(d, 1, 50, 20000); },
          [](EditorWindow& w) {

@@ -128,6 +128,18 @@ inline QList<OutOfRangeFile> outOfRangeCorpus()
         file("input-sensitivity-9", QStringLiteral("inPuts/0/InPut/0/valume"), 9, 5),
         file("input-sensitivity-1e300", QStringLiteral("inPuts/0/InPut/0/valume"), 1e300, 5),
         file("group-name-byte-minus-1", QStringLiteral("system/UserGropName/2/name/5"), -1, 0),
+        // Values the fields' widths allow but the controls cannot show.
+        file("main-source-9", QStringLiteral("system/inputSource"), 9, 6),
+        file("noise-12", QStringLiteral("system/Noise"), 12, 9),
+        file("attenuation-150", QStringLiteral("system/attenuation"), 150, 100),
+        file("boot-source-9", QStringLiteral("system/Bootsource"), 9, 6),
+        file("main-mute-2", QStringLiteral("system/MainvolMuteFlg"), 2, 1),
+        file("loudness-3", QStringLiteral("system/Waitmode"), 3, 1),
+        file("output-mute-2", out.arg(0).arg(3).arg("mute"), 2, 1),
+        file("output-polarity-3", out.arg(5).arg(1).arg("polar"), 3, 1),
+        file("input-polarity-2", QStringLiteral("inPuts/0/InPut/2/polar"), 2, 1),
+        // A low-pass corner below its high-pass corner, which the panel shows at it.
+        file("crossed-corners", out.arg(0).arg(4).arg("lFreq"), 30, distinctOutput(1 + 4).hFreq),
     };
 }
 

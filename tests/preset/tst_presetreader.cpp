@@ -23,6 +23,12 @@ private slots:
     void malformedFiles();
     void outOfRangeFiles();
     void emptyGroupSlots();
+    void rangeQuestionWords_data();
+    void rangeQuestionWords();
+    void crossedCorners_data();
+    void crossedCorners();
+    void groupNamesAsRead_data();
+    void groupNamesAsRead();
     void faultPlaces_data();
     void faultPlaces();
     void faultMessages();
@@ -34,8 +40,8 @@ private slots:
 namespace {
 enum Site
 {
-    OutputMute,   // 8-bit
-    OutputPolarS, // 16-bit
+    OutputAllPassType, // 8-bit
+    OutputPolarS,      // 16-bit
     GroupNameByte,
 };
 
@@ -73,10 +79,10 @@ bool readAt(Site site, const QJsonValue& value, int* stored, bool* bounded)
         return true;
     }
     output o = distinctOutput(1);
-    const QString key = site == OutputMute ? "mute" : "polarS";
+    const QString key = site == OutputAllPassType ? "AllPassType" : "polarS";
     if (!readOutputJson(&o, withValue(outputToJson(&o), key, value), "o", &fault))
         return false;
-    *stored = site == OutputMute ? o.mute : o.polarS;
+    *stored = site == OutputAllPassType ? o.AllPassType : o.polarS;
     *bounded = fault.outOfRangeCount() == 1;
     return true;
 }
@@ -114,7 +120,8 @@ void tst_PresetReader::fieldValues_data()
         {"{}", QJsonObject(), -1, -1, false, false},
     };
     for (const auto& v : values) {
-        QTest::addRow("8-bit %s", v.name) << int(OutputMute) << v.value << v.as8 << v.bounded8;
+        QTest::addRow("8-bit %s", v.name)
+            << int(OutputAllPassType) << v.value << v.as8 << v.bounded8;
         QTest::addRow("16-bit %s", v.name) << int(OutputPolarS) << v.value << v.as16 << v.bounded16;
         QTest::addRow("name byte %s", v.name)
             << int(GroupNameByte) << v.value << v.as8 << v.bounded8;
@@ -385,6 +392,120 @@ void tst_PresetReader::emptyGroupSlots()
     PresetFault liveFault;
     QCOMPARE(PresetFile::importAll(PresetFile::allFile(zeroLive, "v"), &again, false, &liveFault),
              ImportStatus::OutOfRange);
+}
+
+void tst_PresetReader::rangeQuestionWords_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("words");
+    // The range named is the one the window shows, not the one of the field's width; a
+    // low-pass corner's starts at its high-pass corner.
+    QTest::newRow("output polarity")
+        << "outPuts/0/outPut/1/polar" << 3 << "当前设置，输出通道2，相位为3，允许范围为0到1";
+    QTest::newRow("input polarity")
+        << "inPuts/0/InPut/2/polar" << 2 << "输入通道3，相位为2，允许范围为0到1";
+    QTest::newRow("main mute") << "system/MainvolMuteFlg" << 2
+                               << "系统设置，总静音为2，允许范围为0到1";
+    QTest::newRow("noise gate") << "system/Noise" << 12 << "系统设置，噪声门限为12，允许范围为0到9";
+    QTest::newRow("crossed corners")
+        << "outPuts/3/outPut/4/lFreq" << 30
+        << QStringLiteral("音效组3，输出通道5，低通频率为30，允许范围为%1到20000")
+               .arg(distinctOutput(1 + 300 + 4).hFreq);
+}
+
+void tst_PresetReader::rangeQuestionWords()
+{
+    QFETCH(QString, at);
+    QFETCH(int, value);
+    QFETCH(QString, words);
+    PresetRecords records = distinctRecords(2);
+    PresetFault fault;
+    QCOMPARE(PresetFile::importAll(edited(at, value), &records, false, &fault),
+             ImportStatus::OutOfRange);
+    const QString question = PresetWords::rangeQuestion(fault);
+    QVERIFY2(question.contains(words), qPrintable(question));
+}
+
+void tst_PresetReader::crossedCorners_data()
+{
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("shownHigh");
+    QTest::addColumn<int>("shownLow");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first"); // key, value and shown range of the first beyond
+    QTest::newRow("in order") << 80 << 20000 << 80 << 20000 << 0 << "";
+    QTest::newRow("equal") << 5000 << 5000 << 5000 << 5000 << 0 << "";
+    QTest::newRow("crossed") << 10000 << 5000 << 10000 << 10000 << 1 << "lFreq 5000 10000..20000";
+    QTest::newRow("low-pass below 20 Hz") << 80 << 10 << 80 << 80 << 1 << "lFreq 10 80..20000";
+    QTest::newRow("high-pass beyond 20 kHz")
+        << 30000 << 5000 << 20000 << 20000 << 2 << "hFreq 30000 20..20000";
+}
+
+// The crossover panel shows a crossed pair with the low-pass corner at the high-pass one: the
+// record as shown, a write brought to its bounds and the values told agree on it.
+void tst_PresetReader::crossedCorners()
+{
+    QFETCH(int, high);
+    QFETCH(int, low);
+    QFETCH(int, shownHigh);
+    QFETCH(int, shownLow);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    output o = distinctOutput(1);
+    o.hFreq = uint16_t(high);
+    o.lFreq = uint16_t(low);
+    const output shown = RecordRanges::shown(o);
+    QCOMPARE(int(shown.hFreq), shownHigh);
+    QCOMPARE(int(shown.lFreq), shownLow);
+
+    output written = o;
+    auto* piece = reinterpret_cast<uint8_t*>(&written) + offsetof(output, hFreq);
+    QCOMPARE(RecordRanges::bringToBounds(OutputData, piece, offsetof(output, hFreq), 8), count > 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&written), sizeof written),
+             QByteArray(reinterpret_cast<const char*>(&shown), sizeof shown));
+
+    RecordRanges::Report report;
+    RecordRanges::check(o, 3, &report);
+    QCOMPARE(report.count, count);
+    if (count > 0) {
+        QCOMPARE(QStringLiteral("%1 %2 %3..%4")
+                     .arg(report.path.section('.', -1))
+                     .arg(report.value)
+                     .arg(report.min)
+                     .arg(report.max),
+                 first);
+        QVERIFY(PresetWords::storedValues(report).contains(
+            QStringLiteral("为%1，显示范围为%2到").arg(report.value).arg(report.min)));
+    }
+}
+
+void tst_PresetReader::groupNamesAsRead_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<int>("length");
+    QTest::newRow("NUL-padded") << QByteArray("Road") << 4;
+    QTest::newRow("erased after the name") << QByteArray("Road").append(12, char(0xFF)) << 4;
+    QTest::newRow("a zero first") << QByteArray(1, '\0').append('Z').append(14, char(0xFF)) << 0;
+    QTest::newRow("bytes after a zero") << QByteArray("Ab\0cD", 5) << 2;
+    QTest::newRow("erased") << QByteArray(16, char(0xFF)) << 0;
+    QTest::newRow("sixteen letters") << QByteArray("ABCDEFGHIJKLMNOP") << 16;
+}
+
+// A name slot is read up to its first 0x00 or 0xFF byte; a file keeps its bytes as held.
+void tst_PresetReader::groupNamesAsRead()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(int, length);
+    System s = distinctSystem(1);
+    std::memset(s.UserGropName[2], 0, 16);
+    std::memcpy(s.UserGropName[2], slot.constData(), size_t(qMin(slot.size(), 16)));
+    QCOMPARE(RecordLayout::groupNameLength(s.UserGropName[2]), length);
+    System back = distinctSystem(2);
+    PresetFault fault;
+    QVERIFY(readSystemJson(&back, systemToJson(&s), "system", &fault));
+    QVERIFY(sameBytes(back.UserGropName, s.UserGropName, sizeof s.UserGropName));
 }
 
 void tst_PresetReader::faultPlaces_data()

@@ -46,6 +46,13 @@ Field shownUpTo(const Field& f, qint64 shownMax)
     return shownUpTo(f, shownMax, shownMax);
 }
 
+// A field never shown below the field at floorOffset, of the same range.
+Field atLeast(Field f, size_t floorOffset)
+{
+    f.floorOffset = qint64(floorOffset);
+    return f;
+}
+
 // A byte the window shows as on or off, which a file may hold whole.
 Field flag(const QString& key, size_t offset)
 {
@@ -107,6 +114,20 @@ bool lies(size_t at, int bytes, size_t from, size_t size)
     return at >= from && at + size_t(bytes) <= from + size;
 }
 
+qint64 shownFrom(const Field& f, qint64 least, qint64 value)
+{
+    return value > f.shownMax ? f.beyond : qMax(least, value);
+}
+
+// The least value shown for the field, given the size bytes from from on of its record: its
+// minimum, or its floor's shown value when the floor lies in them as well.
+qint64 leastShown(const Field& f, const uint8_t* bytes, size_t from, size_t size)
+{
+    if (f.floorOffset < 0 || !lies(size_t(f.floorOffset), f.bytes, from, size))
+        return f.min;
+    return shownValue(f, valueAt(bytes, size_t(f.floorOffset) - from, f.bytes));
+}
+
 // The fields lying wholly in the size bytes from from on of the record. Bytes of zeros only
 // were never stored, as a group slot of zeros in a preset file: they hold no value of other
 // firmware, and report none.
@@ -120,11 +141,12 @@ void checkRecord(DataType kind, const void* record, size_t from, size_t size, co
         if (!lies(at, f.bytes, from, size))
             return;
         const qint64 value = valueAt(static_cast<const uint8_t*>(record), at, f.bytes);
-        if (shownValue(f, value) == value)
+        const qint64 least = leastShown(f, bytes, from, size);
+        if (shownFrom(f, least, value) == value)
             return;
         if (report->count == 0) {
             const QString bandPart = band < 0 ? QString() : QStringLiteral(".EQ[%1]").arg(band);
-            *report = {0, prefix + bandPart + QLatin1Char('.') + f.key, value, f.min, f.shownMax};
+            *report = {0, prefix + bandPart + QLatin1Char('.') + f.key, value, least, f.shownMax};
         }
         ++report->count;
     });
@@ -155,7 +177,8 @@ const QVector<Field>& outputFields()
             field("hFreq", offsetof(output, hFreq), 2, MinFrequency, MaxFrequency),
             field("hFilter", offsetof(output, hFilter), 1, 0, MaxFilterType),
             field("hLevel", offsetof(output, hLevel), 1, 0, MaxSlope),
-            field("lFreq", offsetof(output, lFreq), 2, MinFrequency, MaxFrequency),
+            atLeast(field("lFreq", offsetof(output, lFreq), 2, MinFrequency, MaxFrequency),
+                    offsetof(output, hFreq)),
             field("lFilter", offsetof(output, lFilter), 1, 0, MaxFilterType),
             field("lLevel", offsetof(output, lLevel), 1, 0, MaxSlope),
         };
@@ -245,7 +268,15 @@ void store(void* record, const Field& field, qint64 value)
 
 qint64 shownValue(const Field& field, qint64 value)
 {
-    return value > field.shownMax ? field.beyond : qMax(field.min, value);
+    return shownFrom(field, field.min, value);
+}
+
+qint64 shownMin(const void* record, const Field& field)
+{
+    if (field.floorOffset < 0)
+        return field.min;
+    return shownValue(field, valueAt(static_cast<const uint8_t*>(record), size_t(field.floorOffset),
+                                     field.bytes));
 }
 
 EqBand shown(const EqBand& band)
@@ -282,7 +313,8 @@ bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size)
             return;
         const size_t within = at - size_t(offset);
         const qint64 value = valueAt(bytes, within, f.bytes);
-        const qint64 bounded = shownValue(f, value);
+        const qint64 bounded =
+            shownFrom(f, leastShown(f, bytes, size_t(offset), size_t(size)), value);
         if (bounded == value)
             return;
         setValueAt(bytes, within, f.bytes, bounded);

@@ -82,7 +82,8 @@ bool readNumber(const QJsonValue& value, qint64 min, qint64 max, const Path& pat
     return true;
 }
 
-// path() names the object; it is asked only for a fault.
+// Each field within the range the window shows; fields are read in record order, so that a
+// field's floor is read before it. path() names the object; it is asked only for a fault.
 template <typename Path>
 bool readFields(void* record, const QJsonObject& object, const QVector<Field>& fields,
                 const Path& path, PresetFault* fault)
@@ -91,8 +92,8 @@ bool readFields(void* record, const QJsonObject& object, const QVector<Field>& f
     for (const Field& f : fields) {
         qint64 number = 0;
         if (!readNumber(
-                keys.value(f.key), f.min, f.max, [&] { return child(path(), f.key); }, fault,
-                &number))
+                keys.value(f.key), RecordRanges::shownMin(record, f), f.shownMax,
+                [&] { return child(path(), f.key); }, fault, &number))
             return false;
         store(record, f, number);
     }

@@ -167,6 +167,14 @@ constexpr int systemBlockSize(int block)
 }
 // Group g = 1..6: its 16-byte name lies at 40 + 16 g.
 constexpr int groupNameOffset(int group) { return 40 + GroupNameSize * group; }
+// The bytes of the name a slot holds: those before its first 0x00 or 0xFF (erased flash).
+constexpr int groupNameLength(const uint8_t* slot)
+{
+    int length = 0;
+    while (length < GroupNameSize && slot[length] != 0x00 && slot[length] != 0xFF)
+        ++length;
+    return length;
+}
 } // namespace RecordLayout
 
 #endif // DEVICERECORDS_H

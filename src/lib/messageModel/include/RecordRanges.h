@@ -14,7 +14,8 @@
 // other firmware or whose flash was erased holds values beyond them: the window shows each
 // as its control does, at its nearest bound or, for a few, as off or the first item, and
 // every frame that carries the field carries that shown value. Fields without a control are
-// carried as they are.
+// carried as they are. The crossover panel applies an output's high-pass corner first and
+// starts the low-pass box there: a low-pass corner below the high-pass corner is shown at it.
 namespace RecordRanges {
 
 struct Field
@@ -26,6 +27,8 @@ struct Field
     qint64 max;
     qint64 shownMax; // equal to max but for the fields shown in fewer values
     qint64 beyond;   // shown for a value above shownMax: shownMax, or a value of its own
+    // The offset of a field of the same range that this one is never shown below; -1: none.
+    qint64 floorOffset = -1;
 };
 
 // The fields of one EQ band, and the other fields of each record.
@@ -37,6 +40,10 @@ const QVector<Field>& systemFields();
 qint64 load(const void* record, const Field& field);
 void store(void* record, const Field& field, qint64 value);
 qint64 shownValue(const Field& field, qint64 value);
+// The least value shown for the field of a whole record (or band) of its kind: its minimum,
+// or the shown value of the field it is never shown below (an output's low-pass corner starts
+// at its high-pass corner).
+qint64 shownMin(const void* record, const Field& field);
 
 // The record, or one band of it, as the window shows it.
 EqBand shown(const EqBand& band);
@@ -50,8 +57,9 @@ System shown(const System& record);
 bool bringToBounds(DataType kind, uint8_t* bytes, int offset, int size);
 
 // Values outside their shown ranges: how many, and the first with its key path in the words
-// of the preset files ("outPut[4].EQ[2].bw", "system.mainVol"). A record, or a system block,
-// of zeros only was never stored and reports nothing.
+// of the preset files ("outPut[4].EQ[2].bw", "system.mainVol") and its shown range, for a
+// low-pass corner below its high-pass corner from that corner on. A record, or a system
+// block, of zeros only was never stored and reports nothing.
 struct Report
 {
     int count = 0;

@@ -12,8 +12,9 @@
 // Converters between the device records and the objects of the preset files. Writing sets
 // every key of a record from its field as an integer. Reading is strict about structure:
 // every key must be present and hold a number, or the reading stops at the first fault. A
-// number cut toward zero outside its field's range is brought to the nearest bound and
-// counted in the fault. Keys are found ignoring letter case.
+// number cut toward zero outside the range the window shows for its field (a low-pass corner
+// from its high-pass corner on) is brought to the nearest bound and counted in the fault.
+// Keys are found ignoring letter case.
 
 // Key of the three unnamed bytes of an output record; other readers ignore it.
 extern const QString g_outputReservedKey;
