@@ -45,7 +45,7 @@ constexpr int kBand = 4;      // CH1's band stored at 30000 Hz with Q code 65535
 constexpr int kInputBand = 2; // input 1's band stored with Q code 65535
 constexpr int kErasedGroup = 4;
 constexpr int kCrossedGroup = 2;
-constexpr int kOutOfRange = 11; // values of the live records beyond the window's ranges
+constexpr int kOutOfRange = 12; // values of the live records beyond the window's ranges
 constexpr int kLevelPiece = 31;
 constexpr int kCrossoverPiece = 32;
 constexpr int kOtherCrossed = 2; // CH3, like CH1, with its high-pass above its low-pass
@@ -59,11 +59,13 @@ void storeCorners(int channel, int high, int low, int group = 0)
     emu::setOutputField(device(), channel, 260, 2, low, group);
 }
 
-// A processor that ran other firmware: values beyond the ranges in CH1 and input 1, crossed
-// corners in CH1 and CH3, and group 4 as erased flash reads.
+// A processor that ran other firmware: values beyond the ranges in CH1 (muted, at level 700)
+// and input 1, crossed corners in CH1 and CH3, and group 4 as erased flash reads.
 void storeValuesOutOfRange()
 {
     emu::EmulatedProcessor& d = device();
+    emu::setOutputField(d, 0, 248, 1, 0);   // muted
+    emu::setOutputField(d, 0, 250, 2, 700); // level
     storeCorners(0, 10000, 5000);
     storeCorners(kOtherCrossed, 12000, 3000);
     emu::setOutputField(d, 0, 8 * kBand, 2, 30000);
@@ -671,11 +673,44 @@ template <typename T> void inSettingsDialog(const char* entry, const std::functi
 constexpr int AnyRecord = -1;
 
 // A row for each case of the table, by its name.
+// Each row with a unit that acknowledges writes and with one that answers them with the bytes
+// it stored.
 template <typename T> void addRows(const QList<T>& table)
 {
     QTest::addColumn<int>("row");
-    for (int i = 0; i < table.size(); ++i)
-        QTest::newRow(table.at(i).name) << i;
+    QTest::addColumn<bool>("dataAnswers");
+    for (bool dataAnswers : {false, true})
+        for (int i = 0; i < table.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                QLatin1String(table.at(i).name),
+                dataAnswers ? QStringLiteral(", writes answered with data") : QString())))
+                << i << dataAnswers;
+}
+
+// A live write whose block the window's record and the device no longer agree on: an edit
+// undone, or never stored.
+QString undoneEdit(const MessageModel& model, const QList<Write>& sent)
+{
+    for (const Write& write : sent) {
+        if (write.dataType == SystemData || write.payload.size() != 8)
+            continue;
+        const auto* record =
+            write.dataType == OutputData
+                ? reinterpret_cast<const char*>(model.m_outputs.value(uint8_t(write.channel)))
+                : reinterpret_cast<const char*>(model.m_inputs.value(uint8_t(write.channel)));
+        if (record == nullptr)
+            continue;
+        const QByteArray held = QByteArray(record + 8 * write.piece, 8);
+        if (held != storedPiece(write.dataType, write.channel, write.piece))
+            return QStringLiteral("type %1 channel %2 piece %3: window %4, device %5")
+                .arg(write.dataType)
+                .arg(write.channel)
+                .arg(write.piece)
+                .arg(QString::fromLatin1(held.toHex()),
+                     QString::fromLatin1(
+                         storedPiece(write.dataType, write.channel, write.piece).toHex()));
+    }
+    return QString();
 }
 
 // Connects the window to the processor as store leaves it; the read-out writes nothing. Then
@@ -684,6 +719,10 @@ template <typename T> void addRows(const QList<T>& table)
 void runCase(m_widget& w, void (*store)(), const Act& act, const QStringList& mustSee, int kind,
              int otherWrites)
 {
+    QFETCH(bool, dataAnswers);
+    emu::AnswerForm form;
+    form.writesAnsweredWithData = dataAnswers;
+    device().setAnswerForm(form);
     store();
     device().clearLog();
     QVERIFY(connectWindow(&w));
@@ -703,6 +742,7 @@ void runCase(m_widget& w, void (*store)(), const Act& act, const QStringList& mu
     const QString texts = seen.join(QLatin1Char('\n'));
     for (const QString& part : mustSee)
         QVERIFY2(texts.contains(part), qPrintable(texts));
+    QVERIFY2(undoneEdit(*w.m_model, sent).isEmpty(), qPrintable(undoneEdit(*w.m_model, sent)));
 }
 
 struct SystemCase
