@@ -1,5 +1,6 @@
 #include "InputEq_Dialog.h"
 
+#include "ButtonRow.h"
 #include "ChTypeButton.h"
 #include "CurveDrag.h"
 #include "CurveEq.h"
@@ -922,6 +923,13 @@ void InputEq_Dialog::InitializeEqControlGroup()
         connect(onOff, &QPushButton::clicked, this,
                 [this, onOff](bool checked) { onBandButtonClicked(indexOf(onOff), checked); });
     }
+    // The band switches are one Tab stop, after the boxes.
+    QWidget* previous = m_gainSpinBoxes.last();
+    for (QPushButton* onOff : qAsConst(m_bandButtons)) {
+        setTabOrder(previous, onOff);
+        previous = onOff;
+    }
+    new ButtonRow(m_bandButtons, this);
 }
 
 void InputEq_Dialog::InitializeEqControl()

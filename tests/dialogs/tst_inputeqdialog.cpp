@@ -68,6 +68,7 @@ private slots:
     void bandEdits_data();
     void bandEdits();
     void bandSwitch();
+    void bandSwitchesByKeys();
     void currentLineStaysChecked();
     void deviceReplyIgnored();
     void pointDrags_data();
@@ -447,6 +448,33 @@ void tst_InputEqDialog::bandSwitch()
     QCOMPARE(piecesOf(on), pieces({{0, 4}}));
     QCOMPARE(int(rec->EQ[4].level), 450);
     QVERIFY(button->isChecked());
+}
+
+// By keys: Tab from the last gain box reaches the band switches as one stop, the arrows move
+// along them and Space switches a band as a click does.
+void tst_InputEqDialog::bandSwitchesByKeys()
+{
+    open();
+    showLaidOut();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+    const QList<Write> set =
+        writesOf(*m_model, [this] { emit m_dialog->m_gainSpinBoxes.at(2)->editingFinished(450); });
+    QCOMPARE(piecesOf(set), pieces({{0, 2}}));
+    m_dialog->m_gainSpinBoxes.last()->setFocus();
+    QTRY_VERIFY(m_dialog->m_gainSpinBoxes.last()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), m_dialog->m_bandButtons.first());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), m_dialog->m_bandButtons.at(2));
+    const QList<Write> off =
+        writesOf(*m_model, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); });
+    QCOMPARE(piecesOf(off), pieces({{0, 2}}));
+    QCOMPARE(int(m_model->m_inputs.value(0)->EQ[2].level), 600);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(
+        !m_dialog->m_bandButtons.contains(qobject_cast<QPushButton*>(QApplication::focusWidget())));
 }
 
 void tst_InputEqDialog::currentLineStaysChecked()
