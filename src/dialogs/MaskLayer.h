@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 namespace Ui {
 class MaskLayer;
@@ -26,5 +27,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void centreOnVisiblePart();
+
     Ui::MaskLayer* ui = nullptr;
+    // What holds the covered widget, followed once seen.
+    QPointer<QWidget> m_frame;
 };

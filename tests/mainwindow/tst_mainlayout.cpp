@@ -3,6 +3,7 @@
 #include "FrameTypes.h"
 #include "LayoutChecks.h"
 #include "MainWindowManager.h"
+#include "MaskLayer.h"
 #include "MessageModel.h"
 #include "SingletonApplication.h"
 #include "TitleBarFit.h"
@@ -11,6 +12,7 @@
 #include "ui_m_widget.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -272,6 +274,24 @@ void tst_MainLayout::reachableOnSmallScreen()
     QVERIFY(body->verticalScrollBar()->isVisible());
     faults = layoutFaults(window) + smallNumbers(window) + outOfReach(body);
     QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    if (!locked)
+        return;
+    // The overlay's text stays in view wherever the body is scrolled to.
+    const auto* text = window->m_maskLayer->findChild<QLabel*>(QStringLiteral("label"));
+    QVERIFY(text != nullptr && text->isVisible());
+    for (QScrollBar* bar : {body->horizontalScrollBar(), body->verticalScrollBar()}) {
+        for (int value : {bar->maximum(), bar->minimum()}) {
+            bar->setValue(value);
+            settle();
+            const QRect shown(text->mapTo(body->viewport(), QPoint(0, 0)), text->size());
+            QVERIFY2(body->viewport()->rect().contains(shown),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())));
+        }
+    }
 }
 
 // Where the title bar's buttons move beside the window buttons and back, Tab reaches the same
