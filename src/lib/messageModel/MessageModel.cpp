@@ -645,11 +645,6 @@ void MessageModel::WriteOutputData3(uint8_t channel)
     writeOutputPiece(channel, RecordLayout::OutputCrossoverPiece, true);
 }
 
-void MessageModel::WriteAllPassData(uint8_t channel, bool skipThinning)
-{
-    writeOutputPiece(channel, RecordLayout::OutputAllPassPiece, !skipThinning);
-}
-
 void MessageModel::writeOutputPiece(uint8_t channel, int piece, bool thin, bool flag)
 {
     const output* rec = m_outputs.value(channel);
@@ -660,17 +655,6 @@ void MessageModel::writeOutputPiece(uint8_t channel, int piece, bool thin, bool 
     WriteOutputData(ChannelId(channel), DataID(piece),
                     reinterpret_cast<const uint8_t*>(rec) + RecordLayout::BlockSize * piece,
                     RecordLayout::BlockSize, flag);
-}
-
-void MessageModel::WriteInputPiece(uint8_t channel, uint8_t piece)
-{
-    const input* rec = m_inputs.value(channel);
-    if (!rec || piece >= RecordLayout::InputPieces)
-        return;
-    m_queue.RemoveDuplicateMessages(InputData, channel, piece);
-    WriteInputData(ChannelId(channel), DataID(piece),
-                   reinterpret_cast<const uint8_t*>(rec) + RecordLayout::BlockSize * piece,
-                   RecordLayout::BlockSize);
 }
 
 void MessageModel::WriteSystemData1()

@@ -66,8 +66,6 @@ public:
     // Block writes with thinning of the waiting copies of the same block.
     void WriteOutputData2(uint8_t channel, bool flag);
     void WriteOutputData3(uint8_t channel);
-    void WriteAllPassData(uint8_t channel, bool skipThinning);
-    void WriteInputPiece(uint8_t channel, uint8_t piece);
     void WriteSystemData1();
     void WriteSystemData3();
     void WriteSystemData4();
