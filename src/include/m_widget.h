@@ -82,7 +82,8 @@ public:
     explicit m_widget(int language, QWidget* parent = nullptr);
     ~m_widget() override;
 
-    // Starts the device link; false when the device cannot be opened.
+    // Starts the device link; false when the device cannot be opened now. The link then
+    // waits for it, so that the window connects once it is plugged in, as after an unplug.
     bool startModel();
 
     // Moves the window's top-left corner to topLeft, kept on the available area of the
