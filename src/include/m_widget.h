@@ -2,6 +2,7 @@
 #ifndef M_WIDGET_H
 #define M_WIDGET_H
 
+#include "LockEntryWatch.h"
 #include "ObjectNameNumber.h"
 #include "framelesswindow.h"
 
@@ -455,6 +456,12 @@ private:
     void LockWindow(const QString& text);
     void UnlockWindow();
     void SetLockedButtonsVisible(bool visible);
+    LockEntryWatch::DeviceLock DeviceLockState() const;
+    // Stops an open lock entry once the device's lock state is no longer the one it was
+    // opened in.
+    void FollowLockEntry();
+    static QString LockEntryTitle(LockEntryWatch::Change change);
+    LockEntryWatch m_lockEntryWatch;
     void onLinkButtonPressed();
     void CopyLinkedChannels();
     void QueueLinkedCopies();
