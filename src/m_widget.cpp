@@ -158,7 +158,8 @@ m_widget::~m_widget()
 
 bool m_widget::startModel()
 {
-    return m_model->start();
+    const bool waitForDevice = true;
+    return m_model->start(waitForDevice);
 }
 
 QFont m_widget::IconFontFrom(const QString& path)

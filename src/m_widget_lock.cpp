@@ -34,20 +34,60 @@ void m_widget::ConnectLockRecord()
         m_locked = system->Pawss == 0;
         ApplyLockEntry(QString::number(system->Pawss), false);
         DeviceAccess::of(m_model)->setLocked(m_locked);
+        FollowLockEntry();
     });
+    connect(DeviceAccess::of(m_model), &DeviceAccess::changed, this, &m_widget::FollowLockEntry);
 }
 
 void m_widget::onLockButtonPressed()
 {
     qDebug() << "Button pressed!";
+    m_lockEntryWatch.open(DeviceLockState());
+    m_encryptionDialog->startEntry(tr("加密"));
     m_encryptionDialog->exec();
+    m_lockEntryWatch.close();
     // The overlay takes no focus: once the entry has gone, the keyboard comes back here.
     QTimer::singleShot(0, this, [this] { activateWindow(); });
 }
 
+// An entry typed for a lock state the device no longer has is not taken.
 void m_widget::slot_Encryption(QString text)
 {
+    if (m_lockEntryWatch.stopped())
+        return;
+    m_lockEntryWatch.close();
     ApplyLockEntry(text, true);
+}
+
+LockEntryWatch::DeviceLock m_widget::DeviceLockState() const
+{
+    return {DeviceAccess::of(m_model)->connected(), m_locked, m_model->m_systemData.Pawss};
+}
+
+void m_widget::FollowLockEntry()
+{
+    const LockEntryWatch::Change change = m_lockEntryWatch.follow(DeviceLockState());
+    if (change != LockEntryWatch::Change::None)
+        m_encryptionDialog->stopEntry(LockEntryTitle(change));
+}
+
+QString m_widget::LockEntryTitle(LockEntryWatch::Change change)
+{
+    switch (change) {
+    case LockEntryWatch::Change::Gone:
+        return tr("加密（设备未连接）");
+    case LockEntryWatch::Change::Locked:
+        return tr("加密（设备已加密，请重新打开）");
+    case LockEntryWatch::Change::Unlocked:
+        return tr("加密（设备已解密，请重新打开）");
+    case LockEntryWatch::Change::NumberChanged:
+        return tr("加密（设备密码已更改，请重新打开）");
+    case LockEntryWatch::Change::Reconnected:
+        return tr("加密（连接曾中断，请重新打开）");
+    case LockEntryWatch::Change::None:
+        break;
+    }
+    return tr("加密");
 }
 
 // userEntry: typed by the user, so throttled; a received block 151 is not.

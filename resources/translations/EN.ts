@@ -1939,6 +1939,26 @@ Recall it?</translation>
         <source>Source Save</source>
         <translation>Source Save</translation>
     </message>
+    <message>
+        <source>加密（设备未连接）</source>
+        <translation>Lock (device not connected)</translation>
+    </message>
+    <message>
+        <source>加密（设备已加密，请重新打开）</source>
+        <translation>Lock (device locked: reopen)</translation>
+    </message>
+    <message>
+        <source>加密（设备已解密，请重新打开）</source>
+        <translation>Lock (device unlocked: reopen)</translation>
+    </message>
+    <message>
+        <source>加密（设备密码已更改，请重新打开）</source>
+        <translation>Lock (password changed: reopen)</translation>
+    </message>
+    <message>
+        <source>加密（连接曾中断，请重新打开）</source>
+        <translation>Lock (link lost: reopen)</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

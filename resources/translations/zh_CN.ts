@@ -1939,6 +1939,26 @@
         <source>Source Save</source>
         <translation>音效保存</translation>
     </message>
+    <message>
+        <source>加密（设备未连接）</source>
+        <translation>加密（设备未连接）</translation>
+    </message>
+    <message>
+        <source>加密（设备已加密，请重新打开）</source>
+        <translation>加密（设备已加密，请重新打开）</translation>
+    </message>
+    <message>
+        <source>加密（设备已解密，请重新打开）</source>
+        <translation>加密（设备已解密，请重新打开）</translation>
+    </message>
+    <message>
+        <source>加密（设备密码已更改，请重新打开）</source>
+        <translation>加密（设备密码已更改，请重新打开）</translation>
+    </message>
+    <message>
+        <source>加密（连接曾中断，请重新打开）</source>
+        <translation>加密（连接曾中断，请重新打开）</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

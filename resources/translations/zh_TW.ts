@@ -1939,6 +1939,26 @@
         <source>Source Save</source>
         <translation>音效儲存</translation>
     </message>
+    <message>
+        <source>加密（设备未连接）</source>
+        <translation>加密（裝置未連接）</translation>
+    </message>
+    <message>
+        <source>加密（设备已加密，请重新打开）</source>
+        <translation>加密（裝置已加密，請重新開啟）</translation>
+    </message>
+    <message>
+        <source>加密（设备已解密，请重新打开）</source>
+        <translation>加密（裝置已解密，請重新開啟）</translation>
+    </message>
+    <message>
+        <source>加密（设备密码已更改，请重新打开）</source>
+        <translation>加密（裝置密碼已更改，請重新開啟）</translation>
+    </message>
+    <message>
+        <source>加密（连接曾中断，请重新打开）</source>
+        <translation>加密（連接曾中斷，請重新開啟）</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -2,6 +2,7 @@
 #ifndef M_WIDGET_H
 #define M_WIDGET_H
 
+#include "LockEntryWatch.h"
 #include "ObjectNameNumber.h"
 #include "framelesswindow.h"
 
@@ -83,7 +84,8 @@ public:
     explicit m_widget(int language, QWidget* parent = nullptr);
     ~m_widget() override;
 
-    // Starts the device link; false when the device cannot be opened.
+    // Starts the device link; false when the device cannot be opened now. The link then
+    // waits for it, so that the window connects once it is plugged in, as after an unplug.
     bool startModel();
 
     // Moves the window's top-left corner to topLeft, kept on the available area of the
@@ -453,6 +455,12 @@ private:
     void LockWindow(const QString& text);
     void UnlockWindow();
     void SetLockedButtonsVisible(bool visible);
+    LockEntryWatch::DeviceLock DeviceLockState() const;
+    // Stops an open lock entry once the device's lock state is no longer the one it was
+    // opened in.
+    void FollowLockEntry();
+    static QString LockEntryTitle(LockEntryWatch::Change change);
+    LockEntryWatch m_lockEntryWatch;
     void onLinkButtonPressed();
     void CopyLinkedChannels();
     void QueueLinkedCopies();

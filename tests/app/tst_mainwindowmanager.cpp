@@ -1,3 +1,4 @@
+#include "DeviceNotifier.h"
 #include "EmulatedProcessor.h"
 #include "MainWindowManager.h"
 #include "MessageModel.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -59,6 +61,27 @@ QAction* languageAction(m_widget* window, int index)
             return action;
     return nullptr;
 }
+
+QString linkButtonText(m_widget* window)
+{
+    return window->findChild<QPushButton*>(QStringLiteral("LinkButton"))->text();
+}
+
+// Chooses the language in the window's menu and runs the event loop until the window has
+// gone, as closing the last window would end the application there. False on a time-out.
+bool pickLanguage(m_widget* window, int index)
+{
+    QPointer<m_widget> old = window;
+    QTimer::singleShot(0, languageAction(window, index), &QAction::trigger);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&old] {
+        if (old.isNull())
+            QCoreApplication::exit(42);
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    return QCoreApplication::exec() == 42;
+}
 } // namespace
 
 class MainWindowManagerTest : public QObject
@@ -78,6 +101,8 @@ private slots:
     void oneLanguageThroughout();
     void switchLeavesOneStartedWindow_data();
     void switchLeavesOneStartedWindow();
+    void switchOfflineFollowsArrival_data();
+    void switchOfflineFollowsArrival();
 };
 
 void MainWindowManagerTest::initTestCase()
@@ -236,18 +261,9 @@ void MainWindowManagerTest::switchLeavesOneStartedWindow()
     QPointer<m_widget> old = manager.mainWindow();
     QVERIFY(old->isVisible());
     QVERIFY(old->m_model->m_running);
-    QAction* action = languageAction(old, to);
-    QVERIFY(action != nullptr);
+    QVERIFY(languageAction(old, to) != nullptr);
 
-    QTimer::singleShot(0, action, &QAction::trigger);
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (old.isNull())
-            QCoreApplication::exit(42);
-    });
-    poll.start(10);
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
-    QCOMPARE(QCoreApplication::exec(), 42);
+    QVERIFY(pickLanguage(old, to));
 
     const QList<m_widget*> windows = mainWindows();
     QCOMPARE(windows.size(), 1);
@@ -263,6 +279,52 @@ void MainWindowManagerTest::switchLeavesOneStartedWindow()
     QVERIFY(languageAction(window, to)->isChecked());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.contains(window->frameGeometry().topLeft()));
+}
+
+void MainWindowManagerTest::switchOfflineFollowsArrival_data()
+{
+    QTest::addColumn<bool>("connectedFirst");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("unplugged after connecting") << true << false;
+    QTest::newRow("started unplugged") << false << false;
+    // The system tells the new window of the arrival, as udev or Windows do.
+    QTest::newRow("unplugged after connecting, device notice") << true << true;
+}
+
+// The window rebuilt by a language switch made while the device is away connects once it is
+// plugged in, as the first window does after an unplug, with or without a notice of it.
+void MainWindowManagerTest::switchOfflineFollowsArrival()
+{
+    QFETCH(bool, connectedFirst);
+    QFETCH(bool, notice);
+    emu::EmulatedProcessor& device = emu::EmulatedProcessor::instance();
+    device.loadFactoryRecords();
+    if (!connectedFirst)
+        device.detach();
+    storeLanguage(1);
+    MainWindowManager manager;
+    manager.showMainWindow();
+    m_widget* first = manager.mainWindow();
+    if (connectedFirst) {
+        QTRY_COMPARE_WITH_TIMEOUT(linkButtonText(first), QStringLiteral("已连接"), 10000);
+        device.detach();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(linkButtonText(first), QStringLiteral("未连接"), 10000);
+
+    QVERIFY(pickLanguage(first, 3));
+    m_widget* window = manager.mainWindow();
+    QCOMPARE(mainWindows(), QList<m_widget*>{window});
+    QCOMPARE(linkButtonText(window), QStringLiteral("Not Connected"));
+    device.attach();
+    if (notice) {
+        auto* notifier = window->findChild<DeviceNotifier*>();
+        QVERIFY(notifier != nullptr);
+        notifier->handleNodeEvent(QStringLiteral("add"), QStringLiteral("/sys/emulated/hidraw0"),
+                                  QStringLiteral("0003:00000483:00005750"), QString());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(linkButtonText(window), QStringLiteral("Connected"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->m_model->m_queue.isEmpty(), 10000);
+    QVERIFY(window->m_model->m_running);
 }
 
 int main(int argc, char** argv)

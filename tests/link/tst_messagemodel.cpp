@@ -86,6 +86,38 @@ private slots:
         QVERIFY(model.m_queue.isEmpty());
     }
 
+    void startWaitingForDevice_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("device plugged in") << false;
+        QTest::newRow("stopped before") << true;
+    }
+
+    // Started while the device is away, the link opens it once it is plugged in, as after a
+    // loss; stopping ends the wait.
+    void startWaitingForDevice()
+    {
+        QFETCH(bool, stoppedFirst);
+        device().detach();
+        MessageModel model("DSP-ZQV-12-V1.0.");
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(!model.start(true));
+        QVERIFY(!model.m_running);
+        QVERIFY(model.m_usbThread->isRunning());
+        QTest::qWait(150);
+        QCOMPARE(model.m_enqueuedCount, 0);
+        if (stoppedFirst) {
+            model.stop();
+            QVERIFY(!model.m_usbThread->isRunning());
+            QVERIFY(!model.m_sendingThread->isRunning());
+        }
+        device().attach();
+        QCOMPARE(connected.wait(stoppedFirst ? 1500 : 5000), !stoppedFirst);
+        QCOMPARE(model.m_running, !stoppedFirst);
+        QCOMPARE(model.m_usbThread->linkState(), stoppedFirst ? 1 : 0);
+        QCOMPARE(framesOf(ReadRequest, SystemData, VersionBlock), stoppedFirst ? 0 : 1);
+    }
+
     void readOutFillsTheRecords()
     {
         QByteArray out(296, 0), in(80, 0), sys(152, 0);

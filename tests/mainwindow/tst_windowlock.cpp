@@ -1,3 +1,4 @@
+#include "DeviceAccess.h"
 #include "DeviceSteps.h"
 #include "EntryThrottle.h"
 #include "LinkFixture.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +71,8 @@ private slots:
     void codeEntryEndsEmpty();
     void dismissedEntryLeavesNothing_data();
     void dismissedEntryLeavesNothing();
+    void entryAcrossTheDeviceReturn_data();
+    void entryAcrossTheDeviceReturn();
 
 private:
     void connectWindow(int32_t deviceLock);
@@ -441,6 +445,92 @@ void tst_WindowLock::dismissedEntryLeavesNothing()
     QCOMPARE(hint, QStringLiteral("请输入6位密码！"));
     QVERIFY(m_window->m_locked);
     QVERIFY(lockWrites().isEmpty());
+}
+
+void tst_WindowLock::entryAcrossTheDeviceReturn_data()
+{
+    QTest::addColumn<int>("openedWith"); // the device's lock number when the entry opens
+    QTest::addColumn<bool>("unplugged"); // else the device reports its number once more
+    QTest::addColumn<int>("backWith");
+    QTest::addColumn<QString>("title");
+    const QString open = QStringLiteral("，请重新打开）");
+    QTest::newRow("to lock, back locked")
+        << 0 << true << 222222 << QStringLiteral("加密（设备已加密") + open;
+    QTest::newRow("to unlock, back unlocked")
+        << 123456 << true << 0 << QStringLiteral("加密（设备已解密") + open;
+    QTest::newRow("to unlock, back with another number")
+        << 123456 << true << 654321 << QStringLiteral("加密（设备密码已更改") + open;
+    QTest::newRow("to lock, back unlocked")
+        << 0 << true << 0 << QStringLiteral("加密（连接曾中断") + open;
+    QTest::newRow("to unlock, another number read")
+        << 123456 << false << 654321 << QStringLiteral("加密（设备密码已更改") + open;
+}
+
+// The lock entry is opened for one purpose, to lock with a new number or to unlock with the
+// stored one. Once the device's lock state changes under it, it stops and says why: the
+// digits typed before are dropped and those typed after, with Return, are neither a wrong
+// unlock nor a new lock. Opened again, it serves the state the device now has.
+void tst_WindowLock::entryAcrossTheDeviceReturn()
+{
+    QFETCH(int, openedWith);
+    QFETCH(bool, unplugged);
+    QFETCH(int, backWith);
+    QFETCH(QString, title);
+    connectWindow(openedWith);
+    DeviceAccess* access = DeviceAccess::of(m_window->m_model);
+    QString hint;
+    steps::closeNextBox(&hint);
+    bool stepped = false;
+    steps::whenModal("encryption_dialog", [&](QWidget* widget) {
+        auto* dialog = static_cast<encryption_dialog*>(widget);
+        const auto closeAtEnd = qScopeGuard([dialog] { dialog->close(); });
+        QApplication::setActiveWindow(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("加密"));
+        QTest::keyClicks(dialog->ui->lineEdit, QStringLiteral("12"));
+        if (unplugged) {
+            device().detach();
+            QTRY_VERIFY_WITH_TIMEOUT(!access->connected(), 10000);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("加密（设备未连接）"));
+            device().setSystemImage(systemWithLock(backWith));
+            device().attach();
+            QTRY_VERIFY_WITH_TIMEOUT(access->connected(), 10000);
+        } else {
+            device().setSystemImage(systemWithLock(backWith));
+            m_window->m_model->ReadSystemData(SystemData5Block, nullptr, 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->m_model->m_systemData.Pawss, backWith, 10000);
+        QTRY_VERIFY(m_window->m_model->m_queue.isEmpty());
+        QCOMPARE(m_window->m_locked, backWith != 0);
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(dialog->ui->lineEdit->text(), QString());
+        QVERIFY(!dialog->ui->lineEdit->isEnabled());
+        QVERIFY(!dialog->ui->pushButton_2->isEnabled());
+        // Typed into the entry, and into whatever has the keyboard now.
+        for (QWidget* keys :
+             {static_cast<QWidget*>(dialog->ui->lineEdit), QApplication::focusWidget()}) {
+            if (keys == nullptr || keys->window() != dialog)
+                continue;
+            QTest::keyClicks(keys, QStringLiteral("123456"));
+            QTest::keyClick(keys, Qt::Key_Return);
+        }
+        stepped = true;
+    });
+    emit m_window->ui->LockButton->pressed();
+    QVERIFY(stepped);
+    QTest::qWait(100);
+    steps::cancelPending();
+    QCOMPARE(hint, QString());
+    QCOMPARE(lockWrites(), QList<int>());
+    QCOMPARE(EntryThrottle::lockEntries().failures(), 0);
+    QCOMPARE(m_window->m_locked, backWith != 0);
+    QCOMPARE(m_window->m_model->m_systemData.Pawss, backWith);
+
+    // The next entry takes the digits again, for what the device shows now.
+    QCOMPARE(enter(backWith != 0 ? QString::number(backWith) : QStringLiteral("135790")),
+             QString());
+    QCOMPARE(m_window->m_locked, backWith == 0);
+    QCOMPARE(lockWrites(), QList<int>{backWith != 0 ? 0 : 135790});
+    QCOMPARE(m_window->m_encryptionDialog->windowTitle(), QStringLiteral("加密"));
 }
 
 QTEST_MAIN(tst_WindowLock)

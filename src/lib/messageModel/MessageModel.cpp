@@ -164,7 +164,7 @@ uint16_t MessageModel::firstMissingFile(int total) const
     return 0;
 }
 
-bool MessageModel::start()
+bool MessageModel::start(bool waitForDevice)
 {
     if (m_running)
         return false;
@@ -172,7 +172,7 @@ bool MessageModel::start()
     // before startWork returns, and the link then reopens by itself.
     const int opened = m_usbThread->linkId();
     m_sendingThread->startWork();
-    m_usbThread->startWork();
+    m_usbThread->startWork(waitForDevice);
     if (m_usbThread->linkId() == opened && m_usbThread->linkState() != 0)
         return false;
     m_running = true;
@@ -181,7 +181,8 @@ bool MessageModel::start()
 
 void MessageModel::stop()
 {
-    if (!m_running)
+    // A link waiting for its device is not running yet, but its USB thread is.
+    if (!m_running && !m_usbThread->isRunning())
         return;
     qDebug() << "MessageModel::stop()";
     m_sendingThread->stopWork();

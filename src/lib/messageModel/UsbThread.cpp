@@ -65,11 +65,11 @@ QString UsbThread::reportLogText(const uchar* report, int length)
 }
 
 // A running thread reopens the device itself; opening it here as well would race with it.
-void UsbThread::startWork()
+void UsbThread::startWork(bool waitForDevice)
 {
     if (runFlag() && isRunning())
         return;
-    if (linkState() != 0 && !OpenUsb())
+    if (linkState() != 0 && !OpenUsb() && !waitForDevice)
         return;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);

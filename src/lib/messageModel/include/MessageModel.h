@@ -34,7 +34,10 @@ public:
     MessageModel(QString deviceId, QObject* parent = nullptr);
     ~MessageModel() override;
 
-    bool start();
+    // Starts the link; false when the device cannot be opened now. With waitForDevice the USB
+    // thread then waits for it, trying every 500 ms as after a loss, and the model runs once
+    // it opens; stop ends the wait.
+    bool start(bool waitForDevice = false);
     void stop();
 
     // Builds one frame and queues it; false when nothing was queued.

@@ -22,7 +22,9 @@ public:
     explicit UsbThread(QObject* parent = nullptr);
     ~UsbThread() override;
 
-    void startWork();
+    // Opens the device and starts reading. When it cannot be opened the thread starts only
+    // with waitForDevice, and then tries to open it every 500 ms, as after a loss.
+    void startWork(bool waitForDevice = false);
     void stopWork();
     bool OpenUsb();
     // Writes one 65-byte report carrying length (1..64) bytes.
