@@ -790,34 +790,35 @@ RecordEdit MessageModel::editSystem(ChannelId block)
     return RecordEdit(this, SystemData, uint8_t(block), 0, 1);
 }
 
+namespace {
+// One edit in one call: change sets the fields of the copy as shown.
+template <typename Record>
+RecordEdit::Result applyEdit(RecordEdit edit, Record& (RecordEdit::*copy)(),
+                             const std::function<void(Record&)>& change, int mode)
+{
+    if (!edit.isValid())
+        return RecordEdit::Result::Unchanged;
+    change((edit.*copy)());
+    return edit.write(mode);
+}
+} // namespace
+
 RecordEdit::Result MessageModel::editOutput(uint8_t channel, int piece,
                                             const std::function<void(output&)>& change, int mode)
 {
-    RecordEdit edit = editOutput(channel, piece);
-    if (edit.m_pieceCount == 0)
-        return RecordEdit::Result::Unchanged;
-    change(edit.outputRecord());
-    return edit.write(mode);
+    return applyEdit(editOutput(channel, piece), &RecordEdit::outputRecord, change, mode);
 }
 
 RecordEdit::Result MessageModel::editInput(uint8_t channel, int piece,
                                            const std::function<void(input&)>& change, int mode)
 {
-    RecordEdit edit = editInput(channel, piece);
-    if (edit.m_pieceCount == 0)
-        return RecordEdit::Result::Unchanged;
-    change(edit.inputRecord());
-    return edit.write(mode);
+    return applyEdit(editInput(channel, piece), &RecordEdit::inputRecord, change, mode);
 }
 
 RecordEdit::Result MessageModel::editSystem(ChannelId block,
                                             const std::function<void(System&)>& change, int mode)
 {
-    RecordEdit edit = editSystem(block);
-    if (edit.m_pieceCount == 0)
-        return RecordEdit::Result::Unchanged;
-    change(edit.systemRecord());
-    return edit.write(mode);
+    return applyEdit(editSystem(block), &RecordEdit::systemRecord, change, mode);
 }
 
 // The live record takes the block as written, also where the link cannot take it: the window
