@@ -2,25 +2,37 @@
 
 #include "CurveEq.h"
 #include "DeviceRecords.h"
-#include "QValueTable.h"
 #include "RecordRanges.h"
 
 #include <QtGlobal>
 #include <cmath>
+#include <cstddef>
 
 namespace EqEditRules {
 
-int bounded(BandField field, int value)
+namespace {
+size_t bandOffset(BandField field)
 {
     switch (field) {
     case BandField::Frequency:
-        return qBound(kMinFrequency, value, kMaxFrequency);
+        return offsetof(EqBand, freq);
     case BandField::QCode:
-        return clampQCode(value);
+        return offsetof(EqBand, bw);
     case BandField::Level:
-        return qBound(kMinLevel, value, kMaxLevel);
+        break;
     }
-    return value;
+    return offsetof(EqBand, level);
+}
+} // namespace
+
+RecordRanges::Bounds range(BandField field)
+{
+    return RecordRanges::shownBandBounds(bandOffset(field));
+}
+
+int bounded(BandField field, int value)
+{
+    return range(field).bounded(value);
 }
 
 QList<int> PartnersOf(const QList<QPair<int, int>>& pairs, int channel)
@@ -43,24 +55,28 @@ int MovedBandValue(BandField field, int old, int value, int partnerValue)
 
 int MovedHighPass(int old, int value, int partnerHighPass, int partnerLowPass)
 {
+    const RecordRanges::Bounds corner =
+        RecordRanges::shownBounds(OutputData, offsetof(output, hFreq));
     const int d = std::abs(old - value);
     int moved = 0;
     if (old < value)
         moved = qMin(partnerHighPass + d, partnerLowPass);
     else
-        moved = partnerHighPass - d < kMinFrequency + 1 ? kMinFrequency : partnerHighPass - d;
-    return qBound(kMinFrequency, moved, kMaxFrequency);
+        moved = partnerHighPass - d < corner.min + 1 ? corner.min : partnerHighPass - d;
+    return corner.bounded(moved);
 }
 
 int MovedLowPass(int old, int value, int partnerLowPass, int partnerHighPass)
 {
+    const RecordRanges::Bounds corner =
+        RecordRanges::shownBounds(OutputData, offsetof(output, lFreq));
     const int d = std::abs(old - value);
     int moved = 0;
     if (old < value)
-        moved = partnerLowPass + d > kMaxFrequency - 1 ? kMaxFrequency : partnerLowPass + d;
+        moved = partnerLowPass + d > corner.max - 1 ? corner.max : partnerLowPass + d;
     else
         moved = qMax(partnerLowPass - d, partnerHighPass);
-    return qBound(kMinFrequency, moved, kMaxFrequency);
+    return corner.bounded(moved);
 }
 
 int LevelFromGain(double gainDb)

@@ -8,6 +8,8 @@
 #include "RecordRanges.h"
 #include "ui_m_widget.h"
 
+#include <cstddef>
+
 namespace {
 constexpr int kHighPassPoint = 31;
 constexpr int kLowPassPoint = 32;
@@ -151,14 +153,23 @@ void m_widget::ShowCrossover(const output* data)
 {
     const output shown = RecordRanges::shown(*data);
     const output* record = &shown;
-    ui->HPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
-    ui->LPF_Hz_spinBox->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
+    ResetCrossoverRanges();
     emit ui->HPF_Hz_spinBox->editingFinished(record->hFreq);
     setCrossoverCombo(ui->HPF_Type_comboBox, record->hFilter);
     setCrossoverCombo(ui->HPF_Oct_comboBox, record->hLevel);
     emit ui->LPF_Hz_spinBox->editingFinished(record->lFreq);
     setCrossoverCombo(ui->LPF_Type_comboBox, record->lFilter);
     setCrossoverCombo(ui->LPF_Oct_comboBox, record->lLevel);
+}
+
+// Each corner's whole range; showing a channel's corners narrows them again.
+void m_widget::ResetCrossoverRanges()
+{
+    const RecordRanges::Bounds high =
+        RecordRanges::shownBounds(OutputData, offsetof(output, hFreq));
+    const RecordRanges::Bounds low = RecordRanges::shownBounds(OutputData, offsetof(output, lFreq));
+    ui->HPF_Hz_spinBox->setRange(high.min, high.max);
+    ui->LPF_Hz_spinBox->setRange(low.min, low.max);
 }
 
 void m_widget::setCrossoverCombo(CustomComboBox* combo, int code)

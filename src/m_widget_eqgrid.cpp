@@ -129,11 +129,13 @@ void m_widget::InitializeEqControlGroup()
     boxFont.setPixelSize(11);
     boxFont.setStretch(QFont::Condensed);
     boxFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    const RecordRanges::Bounds frequencies = EqEditRules::range(BandField::Frequency);
+    const RecordRanges::Bounds levels = EqEditRules::range(BandField::Level);
     for (int band = 0; band < CurveEq::kBandCount; ++band) {
         auto* freq = new frequency_spinbox_control(ui->widget_Eq);
         setUpBandBox(freq, band, boxFont);
-        freq->setRange(EqEditRules::kMinFrequency, EqEditRules::kMaxFrequency);
-        freq->setValue(EqEditRules::kMinFrequency);
+        freq->setRange(frequencies.min, frequencies.max);
+        freq->setValue(frequencies.min);
         freq->setObjectName(QStringLiteral("EQ_Gain_Spin%1").arg(band));
         m_freqSpinBoxes.append(freq);
 
@@ -141,6 +143,7 @@ void m_widget::InitializeEqControlGroup()
         setUpBandBox(q, band, boxFont);
         q->setSingleStep(1);
         q->setDecimals(3);
+        // The range holds the codes and the Q factors they show.
         q->setRange(0, 296);
         q->setValue(4);
         q->setObjectName(QStringLiteral("EQ_Q_Spin%1").arg(band));
@@ -149,9 +152,10 @@ void m_widget::InitializeEqControlGroup()
         auto* gain = new gain_doubleSpinBox_control(ui->widget_Eq);
         setUpBandBox(gain, band, boxFont);
         gain->setSingleStep(1);
-        gain->setRange(-800, 800);
+        // The range holds the levels and the dB numbers they show.
+        gain->setRange(-levels.max, levels.max);
         gain->setDecimals(1);
-        gain->setValue(400);
+        gain->setValue(levels.min);
         gain->setObjectName(QStringLiteral("EQ_Gain_Spin%1").arg(band));
         m_gainSpinBoxes.append(gain);
 
@@ -163,8 +167,8 @@ void m_widget::InitializeEqControlGroup()
         slider->setMinimumWidth(20);
         slider->setSingleStep(1);
         slider->setPageStep(1);
-        slider->setRange(EqEditRules::kMinLevel, EqEditRules::kMaxLevel);
-        slider->setValue(EqEditRules::kMinLevel);
+        slider->setRange(levels.min, levels.max);
+        slider->setValue(levels.min);
         slider->setProperty("type", "EQSlider");
         slider->installEventFilter(this);
         slider->setObjectName(QStringLiteral("EQ_Gain_Slider%1").arg(band));

@@ -22,11 +22,10 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 constexpr int kChannels = 12;
-constexpr int kMaxLevel = 600;
-constexpr int kMaxDelay = 960;
 
 const char* const kLineButtonStyle =
     "QPushButton{background:transparent;border:1px solid rgb(186, 186, 186);"
@@ -92,11 +91,14 @@ void m_widget::PreparePanels()
     ui->MaxButton->setProperty("type", "normal");
     repolish(ui->MaxButton);
 
+    const RecordRanges::Bounds volume =
+        RecordRanges::shownBounds(SystemData, offsetof(System, main_vol));
     ui->Main_Vol_SpinBox->setDecimals(1);
-    ui->Main_Vol_SpinBox->setRange(-132, 132);
+    // The box's range holds the volumes and the dB numbers they show.
+    ui->Main_Vol_SpinBox->setRange(-volume.max, volume.max);
     ui->Main_Vol_SpinBox->setSingleStep(1);
     ui->Main_Vol_SpinBox->setFont(m_largeFont);
-    ui->Main_Vol_Slider->setRange(0, 132);
+    ui->Main_Vol_Slider->setRange(volume.min, volume.max);
     ui->Main_Vol_Slider->setSingleStep(1);
     ui->Main_Vol_Slider->setPageStep(1);
 
@@ -154,13 +156,15 @@ void m_widget::PrepareCarView()
         connect(button, &QPushButton::toggled, this, &m_widget::onPositionToggled);
     }
     number = 0;
+    const RecordRanges::Bounds delays =
+        RecordRanges::shownBounds(OutputData, offsetof(output, delay));
     // The style sheet gives the 16 px high boxes their 11 px font, which reaches their line
     // edits too: a font set here would not, once the edits are polished.
     for (delay_DoubleSpinBox_control* box :
          SortedChildren<delay_DoubleSpinBox_control>(ui->CarWidget)) {
         box->setProperty("index", QString::number(++number));
         box->setDecimals(3);
-        box->setRange(0, kMaxDelay);
+        box->setRange(delays.min, delays.max);
         box->setSingleStep(1);
         box->hide();
         box->m_lastValue = 0;
@@ -264,7 +268,9 @@ void m_widget::BuildChannelStrip(int channel)
     auto* slider = new QSlider(Qt::Vertical, strip);
     PrepareStripWidget(slider, channel, QStringLiteral("CH%1Vol_Slider"));
     slider->setMinimumWidth(22);
-    slider->setRange(0, kMaxLevel);
+    const RecordRanges::Bounds levels =
+        RecordRanges::shownBounds(OutputData, offsetof(output, gain));
+    slider->setRange(levels.min, levels.max);
     slider->setSingleStep(1);
     slider->setPageStep(1);
     grid->addWidget(slider, 2, 1, 4, 1, Qt::AlignRight);
@@ -279,7 +285,8 @@ void m_widget::BuildChannelStrip(int channel)
     PrepareStripWidget(level, channel, QStringLiteral("CH%1Vol_SpinBox"));
     level->setMinimumHeight(14);
     level->setDecimals(1);
-    level->setRange(-kMaxLevel, kMaxLevel);
+    // The box's range holds the levels and the dB numbers they show.
+    level->setRange(-levels.max, levels.max);
     level->setSingleStep(1);
     level->setAlignment(Qt::AlignCenter);
     level->setFont(m_smallFont);
@@ -340,8 +347,7 @@ void m_widget::UpdateChannelState()
     }
     for (int channel = 0; channel < kChannels; ++channel)
         SetStyleProperty(m_channelButtons.at(channel), "type", types.at(channel));
-    ui->HPF_Hz_spinBox->setRange(20, 20000);
-    ui->LPF_Hz_spinBox->setRange(20, 20000);
+    ResetCrossoverRanges();
     m_model->NotifyOutputChanged(g_currentChannel);
     UpdateCurveDisplay();
     UpdatePositionButtons();
@@ -440,7 +446,8 @@ void m_widget::onLevelEdited(double value)
     const int old = int(box->m_lastValue);
     box->setValue(level);
     box->m_lastValue = level;
-    const int max = int(box->maximum());
+    const RecordRanges::Bounds levels =
+        RecordRanges::shownBounds(OutputData, offsetof(output, gain));
     for (const QPair<int, int>& pair : m_linkedPairs) {
         if (pair.first != channel && pair.second != channel)
             continue;
@@ -451,7 +458,7 @@ void m_widget::onLevelEdited(double value)
         const int step = qAbs(old - level);
         const int from = RecordRanges::shown(*record).gain;
         const int moved = level > old ? from + step : from - step;
-        const int gain = qBound(0, moved, max);
+        const int gain = levels.bounded(moved);
         m_volumeSpinBoxes.at(partner)->setValue(gain);
         m_volumeSpinBoxes.at(partner)->m_lastValue = gain;
         {

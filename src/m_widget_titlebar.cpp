@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTime>
+#include <cstddef>
 
 namespace {
-constexpr int kMaxMainVolume = 132;
 constexpr int kHoldMs = 1000;
 constexpr int kBluetoothSource = 2;
 constexpr int kPlayerCommandSize = 12;
@@ -192,7 +192,7 @@ void m_widget::onPlayModePressed()
 // and written back as that; it is refused instead.
 void m_widget::SetMainVolumeFromDevice(int volume)
 {
-    if (volume > kMaxMainVolume) {
+    if (volume > RecordRanges::shownBounds(SystemData, offsetof(System, main_vol)).max) {
         qWarning() << "received main volume out of range, ignored:" << volume;
         return;
     }

@@ -1,15 +1,23 @@
 #include "channel_volume_DoubleSpinBox_control.h"
 
+#include "RecordRanges.h"
 #include "SpinBoxSupport.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtMath>
+#include <cstddef>
 
 namespace {
-constexpr double kMaxLevel = 600;
 const QString kUnit = QStringLiteral("dB");
+
+RecordRanges::Bounds levelRange()
+{
+    static const RecordRanges::Bounds range =
+        RecordRanges::shownBounds(OutputData, offsetof(output, gain));
+    return range;
+}
 } // namespace
 
 channel_volume_DoubleSpinBox_control::channel_volume_DoubleSpinBox_control(QWidget* parent)
@@ -43,7 +51,7 @@ void channel_volume_DoubleSpinBox_control::focusOutEvent(QFocusEvent* event)
 void channel_volume_DoubleSpinBox_control::stepBy(int steps)
 {
     const double stepped = value() + singleStep() * steps;
-    if (stepped >= 0 && stepped <= kMaxLevel)
+    if (stepped >= levelRange().min && stepped <= levelRange().max)
         emit editingFinished(stepped);
 }
 
@@ -52,7 +60,7 @@ double channel_volume_DoubleSpinBox_control::valueFromText(const QString& text) 
     const std::optional<double> dB = SpinBoxSupport::readNumber(locale(), text, kUnit);
     if (!dB)
         return 0;
-    return qBound(0.0, double(qRound((*dB + 60) * 10)), kMaxLevel);
+    return levelRange().bounded(qRound((*dB + 60) * 10));
 }
 
 QString channel_volume_DoubleSpinBox_control::textFromValue(double value) const

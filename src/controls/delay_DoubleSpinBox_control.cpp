@@ -1,5 +1,6 @@
 #include "delay_DoubleSpinBox_control.h"
 
+#include "RecordRanges.h"
 #include "SpinBoxSupport.h"
 
 #include <QKeyEvent>
@@ -8,10 +9,18 @@
 #include <QtMath>
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
-constexpr double kMaxDelay = 960;
+// The output delay's range; kMaxMs, kMaxCm and kMaxInches show its maximum.
+RecordRanges::Bounds delayRange()
+{
+    static const RecordRanges::Bounds range =
+        RecordRanges::shownBounds(OutputData, offsetof(output, delay));
+    return range;
+}
+
 constexpr double kSamplesPerMs = 48;
 constexpr double kMaxMs = 20;
 constexpr double kMaxCm = 692;
@@ -39,7 +48,7 @@ QString delayText(int unitMode, double value, const QLocale& locale)
     case delay_DoubleSpinBox_control::Milliseconds:
         return SpinBoxSupport::formatNumber(locale, ms, 3);
     case delay_DoubleSpinBox_control::Inches:
-        return QString::number(int(metresPerMs(samples == kMaxDelay) * ms * 3.2808 * 12));
+        return QString::number(int(metresPerMs(samples == delayRange().max) * ms * 3.2808 * 12));
     default:
         return SpinBoxSupport::formatNumber(locale, value, 0);
     }
@@ -48,13 +57,14 @@ QString delayText(int unitMode, double value, const QLocale& locale)
 // The largest number of each unit stands for the full delay.
 double samplesFromShown(int unitMode, double shown)
 {
+    const double fullDelay = delayRange().max;
     switch (unitMode) {
     case delay_DoubleSpinBox_control::Centimetres:
-        return shown >= kMaxCm ? kMaxDelay : shown * kSamplesPerMs / 0.346 / 100;
+        return shown >= kMaxCm ? fullDelay : shown * kSamplesPerMs / 0.346 / 100;
     case delay_DoubleSpinBox_control::Milliseconds:
-        return shown >= kMaxMs ? kMaxDelay : shown * kSamplesPerMs;
+        return shown >= kMaxMs ? fullDelay : shown * kSamplesPerMs;
     case delay_DoubleSpinBox_control::Inches:
-        return shown >= kMaxInches ? kMaxDelay
+        return shown >= kMaxInches ? fullDelay
                                    : shown * kSamplesPerMs / metresPerMs(false) / 3.2808 / 12;
     default:
         return shown;
@@ -65,8 +75,8 @@ double samplesFromShown(int unitMode, double shown)
 // the box shows keeps it; a shown step spans at most four samples (inches).
 double nearestShowing(int unitMode, double shown, double samples, const QLocale& locale)
 {
-    const int first = qMax(0, int(std::floor(samples)) - 4);
-    const int last = qMin(int(kMaxDelay), int(std::ceil(samples)) + 4);
+    const int first = qMax(delayRange().min, int(std::floor(samples)) - 4);
+    const int last = qMin(delayRange().max, int(std::ceil(samples)) + 4);
     int best = -1;
     for (int n = first; n <= last; ++n) {
         if (SpinBoxSupport::readNumber(locale, delayText(unitMode, n, locale)) != shown)
@@ -113,7 +123,7 @@ void delay_DoubleSpinBox_control::focusOutEvent(QFocusEvent* event)
 void delay_DoubleSpinBox_control::stepBy(int steps)
 {
     const double stepped = value() + singleStep() * steps;
-    if (stepped >= 0 && stepped <= kMaxDelay)
+    if (stepped >= delayRange().min && stepped <= delayRange().max)
         emit editingFinished(stepped);
 }
 
@@ -122,7 +132,7 @@ double delay_DoubleSpinBox_control::valueFromText(const QString& text) const
 {
     const double shown = SpinBoxSupport::readNumber(locale(), text).value_or(0);
     const double samples = samplesFromShown(m_unitMode, shown);
-    if (samples < 0 || samples > kMaxDelay)
+    if (samples < delayRange().min || samples > delayRange().max)
         return value();
     return nearestShowing(m_unitMode, shown, samples, locale());
 }

@@ -1,14 +1,21 @@
 #include "gain_doubleSpinBox_control.h"
 
+#include "RecordRanges.h"
 #include "SpinBoxSupport.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cstddef>
 
 namespace {
-constexpr double kMinGain = 400;
 constexpr double kFlatGain = 600;
-constexpr double kMaxGain = 800;
+
+RecordRanges::Bounds gainRange()
+{
+    static const RecordRanges::Bounds range =
+        RecordRanges::shownBandBounds(offsetof(EqBand, level));
+    return range;
+}
 } // namespace
 
 gain_doubleSpinBox_control::gain_doubleSpinBox_control(QWidget* parent) : QDoubleSpinBox(parent)
@@ -55,14 +62,14 @@ void gain_doubleSpinBox_control::focusOutEvent(QFocusEvent* event)
 void gain_doubleSpinBox_control::stepBy(int steps)
 {
     const double stepped = value() + singleStep() * steps;
-    if (stepped >= kMinGain && stepped <= kMaxGain)
+    if (stepped >= gainRange().min && stepped <= gainRange().max)
         emit editingFinished(stepped);
 }
 
 double gain_doubleSpinBox_control::valueFromText(const QString& text) const
 {
     const double gain = SpinBoxSupport::readNumber(locale(), text).value_or(0) * 10 + kFlatGain;
-    return qBound(kMinGain, double(qRound(gain)), kMaxGain);
+    return gainRange().bounded(qRound(gain));
 }
 
 QString gain_doubleSpinBox_control::textFromValue(double value) const

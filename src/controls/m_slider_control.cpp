@@ -1,17 +1,26 @@
 #include "m_slider_control.h"
 
+#include "RecordRanges.h"
 #include "ui_m_slider_control.h"
 
 #include <QSignalBlocker>
+#include <cstddef>
 
 namespace {
-constexpr int kMinLevel = 0;
-constexpr int kMaxLevel = 100;
+// Every mix level has the range of the first.
+RecordRanges::Bounds levelRange()
+{
+    static const RecordRanges::Bounds range =
+        RecordRanges::shownBounds(OutputData, offsetof(output, INVol));
+    return range;
+}
 } // namespace
 
 m_slider_control::m_slider_control(QWidget* parent) : QWidget(parent), ui(new Ui::m_slider_control)
 {
     ui->setupUi(this);
+    ui->spinBox->setRange(levelRange().min, levelRange().max);
+    ui->horizontalSlider->setRange(levelRange().min, levelRange().max);
     // Tab passes the cell by; the table that holds it leads the keys.
     ui->spinBox->setFocusPolicy(Qt::ClickFocus);
     ui->radioButton->setFocusPolicy(Qt::ClickFocus);
@@ -54,7 +63,7 @@ QAbstractSpinBox* m_slider_control::levelBox() const
 // A stepped value may lie outside the level range.
 void m_slider_control::applyLevel(int level)
 {
-    const int bounded = qBound(kMinLevel, level, kMaxLevel);
+    const int bounded = levelRange().bounded(level);
     ui->spinBox->setValue(bounded);
     ui->spinBox->m_lastValue = bounded;
     {

@@ -1,14 +1,22 @@
 #include "main_channel_volume_DoubleSpinBox_control.h"
 
+#include "RecordRanges.h"
 #include "SpinBoxSupport.h"
 #include "TypedEntry.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cstddef>
 
 namespace {
-constexpr double kMaxVolume = 132;
 const QString kUnit = QStringLiteral("dB");
+
+RecordRanges::Bounds volumeRange()
+{
+    static const RecordRanges::Bounds range =
+        RecordRanges::shownBounds(SystemData, offsetof(System, main_vol));
+    return range;
+}
 } // namespace
 
 main_channel_volume_DoubleSpinBox_control::main_channel_volume_DoubleSpinBox_control(
@@ -47,7 +55,7 @@ void main_channel_volume_DoubleSpinBox_control::focusOutEvent(QFocusEvent* event
 void main_channel_volume_DoubleSpinBox_control::stepBy(int steps)
 {
     const double stepped = value() + singleStep() * steps;
-    if (stepped < 0 || stepped > kMaxVolume)
+    if (stepped < volumeRange().min || stepped > volumeRange().max)
         return;
     setValue(stepped);
     emit editingFinished(value());
@@ -58,7 +66,7 @@ double main_channel_volume_DoubleSpinBox_control::valueFromText(const QString& t
     const std::optional<double> dB = SpinBoxSupport::readNumber(locale(), text, kUnit);
     if (!dB)
         return 0;
-    return qBound(0.0, double(qRound((*dB + 60) * 2)), kMaxVolume);
+    return volumeRange().bounded(qRound((*dB + 60) * 2));
 }
 
 QString main_channel_volume_DoubleSpinBox_control::textFromValue(double value) const

@@ -6,10 +6,15 @@
 #include "StyleSheetCache.h"
 #include "ui_AllPassDialog.h"
 
+#include <cstddef>
+
 namespace {
-constexpr int kMinFrequency = 20;
-constexpr int kMaxFrequency = 20000;
 constexpr int kSecondOrder = 2;
+
+RecordRanges::Bounds frequencyRange()
+{
+    return RecordRanges::shownBounds(OutputData, offsetof(output, AllPassHz));
+}
 } // namespace
 
 AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model, uchar* channel,
@@ -24,6 +29,7 @@ AllPassDialog::AllPassDialog(QFont largeFont, QFont, MessageModel* model, uchar*
     ui->QValueLabel->setFont(largeFont);
     ui->QValueLabel->setContentsMargins(0, 0, 0, 0);
     ui->QValueLabel->m_lastValue = 4;
+    ui->HzSpinBox->setRange(frequencyRange().min, frequencyRange().max);
     ui->HzSpinBox->setFont(largeFont);
     ui->HzSpinBox->setContentsMargins(0, 0, 0, 0);
     setFocus();
@@ -67,7 +73,7 @@ void AllPassDialog::UpdateData()
 
 int AllPassDialog::boundedFrequency(int hz)
 {
-    return qBound(kMinFrequency, hz, kMaxFrequency);
+    return frequencyRange().bounded(hz);
 }
 
 // A stepped value can lie one step beyond the range. A stored frequency outside it shows

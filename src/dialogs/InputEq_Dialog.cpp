@@ -28,13 +28,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <cstddef>
 #include <qcustomplot.h>
 
 namespace {
-constexpr int kMinGain = 400;
 constexpr int kFlatGain = 600;
-constexpr int kMaxGain = 800;
-constexpr int kMaxInputDelay = 480;
 constexpr int kLevelPiece = 7;
 const QColor kRed(Qt::red);
 const QColor kWhite(Qt::white);
@@ -42,6 +40,11 @@ const QColor kWhite(Qt::white);
 const char* const kNeutralStyle =
     "background: transparent; border: 1px solid rgb(186, 186, 186); color: rgb(254, 254, 254);";
 const char* const kHoverStyle = ":hover { border: 1px solid rgb(93, 93, 93); }";
+
+RecordRanges::Bounds delayRange()
+{
+    return RecordRanges::shownBounds(InputData, offsetof(input, delay));
+}
 
 QString neutralStyle(const char* widgetClass)
 {
@@ -299,7 +302,7 @@ void InputEq_Dialog::onPolarityToggled(int inputIndex, bool checked)
 // nothing.
 void InputEq_Dialog::onDelayEdited(int inputIndex, double raw)
 {
-    const auto samples = uint16_t(qBound(0, int(raw), kMaxInputDelay));
+    const auto samples = uint16_t(delayRange().bounded(int(raw)));
     delay_DoubleSpinBox_control* box = m_inputDelayBoxes.at(inputIndex);
     box->setValue(samples);
     box->m_lastValue = samples;
@@ -348,19 +351,24 @@ void InputEq_Dialog::ClearInputLinks()
 
 // ---- bands
 
+RecordRanges::Bounds InputEq_Dialog::bandRange(BandField field)
+{
+    switch (field) {
+    case BandField::Frequency:
+        return RecordRanges::shownBandBounds(offsetof(EqBand, freq));
+    case BandField::Q:
+        return RecordRanges::shownBandBounds(offsetof(EqBand, bw));
+    case BandField::Gain:
+        break;
+    }
+    return RecordRanges::shownBandBounds(offsetof(EqBand, level));
+}
+
 // A stored value outside a box's range shows bounded, and a box left without an edit gives
 // that bounded value back: it changes nothing. Only values within the ranges are written.
 int InputEq_Dialog::bounded(BandField field, int value)
 {
-    switch (field) {
-    case BandField::Frequency:
-        return qBound(CurveEq::kMinFrequency, value, CurveEq::kMaxFrequency);
-    case BandField::Q:
-        return clampQCode(value);
-    case BandField::Gain:
-        break;
-    }
-    return qBound(kMinGain, value, kMaxGain);
+    return bandRange(field).bounded(value);
 }
 
 void InputEq_Dialog::onFreqEdited(int band, int value)
@@ -762,7 +770,7 @@ void InputEq_Dialog::AddInputCell(QGridLayout* grid, int inputIndex, int row, in
     auto* delay = new delay_DoubleSpinBox_control(ui->delayWidget2);
     delay->setMinimumSize(50, 25);
     delay->setFont(m_panelFont);
-    delay->setRange(0, kMaxInputDelay);
+    delay->setRange(delayRange().min, delayRange().max);
     delay->setSingleStep(1);
     delay->setDecimals(3);
     delay->setAlignment(Qt::AlignCenter);
@@ -852,14 +860,16 @@ void InputEq_Dialog::InitializeInputButtons()
 // that their numbers stay whole.
 void InputEq_Dialog::InitializeEqControlGroup()
 {
+    const RecordRanges::Bounds frequencies = bandRange(BandField::Frequency);
+    const RecordRanges::Bounds levels = bandRange(BandField::Gain);
     for (int i = 0; i < kBands; ++i) {
         const QString index = QString::number(i);
         const QString boxName = QStringLiteral("EQ_Gain_Spin%1").arg(i);
 
         auto* freq = new frequency_spinbox_control(this);
         freq->setObjectName(boxName);
-        freq->setRange(CurveEq::kMinFrequency, CurveEq::kMaxFrequency);
-        freq->setValue(CurveEq::kMinFrequency);
+        freq->setRange(frequencies.min, frequencies.max);
+        freq->setValue(frequencies.min);
         freq->setAlignment(Qt::AlignCenter);
         freq->setFont(m_boxFont);
         freq->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -868,6 +878,7 @@ void InputEq_Dialog::InitializeEqControlGroup()
 
         auto* q = new qvalue_doubleSpinBox_control(this);
         q->setObjectName(QStringLiteral("EQ_Q_Spin%1").arg(i));
+        // The range holds the codes and the Q factors they show.
         q->setRange(0, 296);
         q->setSingleStep(1);
         q->setDecimals(3);
@@ -879,19 +890,20 @@ void InputEq_Dialog::InitializeEqControlGroup()
 
         auto* gain = new gain_doubleSpinBox_control(this);
         gain->setObjectName(boxName);
-        gain->setRange(-800, 800);
+        // The range holds the levels and the dB numbers they show.
+        gain->setRange(-levels.max, levels.max);
         gain->setSingleStep(1);
         gain->setDecimals(1);
-        gain->setValue(400);
+        gain->setValue(levels.min);
         gain->setAlignment(Qt::AlignCenter);
         gain->setFont(m_boxFont);
         gain->setProperty("index", index);
         m_gainSpinBoxes << gain;
 
         auto* slider = new QSlider(Qt::Vertical, this);
-        slider->setRange(kMinGain, kMaxGain);
+        slider->setRange(levels.min, levels.max);
         slider->setSingleStep(1);
-        slider->setValue(kMinGain);
+        slider->setValue(levels.min);
         slider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         slider->setFocusPolicy(Qt::ClickFocus);
         slider->setProperty("index", index);

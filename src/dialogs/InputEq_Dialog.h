@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordEdit.h"
+#include "RecordRanges.h"
 
 #include <QDialog>
 #include <QFont>
@@ -106,6 +107,7 @@ private:
         Q,
         Gain
     };
+    static RecordRanges::Bounds bandRange(BandField field);
     static int bounded(BandField field, int value);
 
     void InitializeDialog();

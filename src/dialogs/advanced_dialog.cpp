@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QStyle>
+#include <cstddef>
 
 namespace {
 const char* const kNoiseLevels[] = {
@@ -18,6 +19,7 @@ const char* const kNoiseLevels[] = {
     QT_TRANSLATE_NOOP("advanced_dialog", "等级5"), QT_TRANSLATE_NOOP("advanced_dialog", "等级6"),
     QT_TRANSLATE_NOOP("advanced_dialog", "等级7"), QT_TRANSLATE_NOOP("advanced_dialog", "等级8"),
     QT_TRANSLATE_NOOP("advanced_dialog", "等级9")};
+// The hidden box's own range: the record carries the field whole.
 constexpr int kMaxShutdownDelay = 30;
 } // namespace
 
@@ -49,6 +51,9 @@ advanced_dialog::advanced_dialog(QFont& font1, QFont& font2, MessageModel* model
     ui->comboBox->setCurrentIndex(0);
 
     // A typed number is written once, when its entry is done.
+    const RecordRanges::Bounds attenuation =
+        RecordRanges::shownBounds(SystemData, offsetof(System, attenuation));
+    ui->spinBox->setRange(attenuation.min, attenuation.max);
     ui->spinBox->setFont(m_font1);
     new TypedEntry(ui->spinBox);
     new TypedEntry(ui->spinBox_3);

@@ -6,6 +6,8 @@
 #include "TypedEntry.h"
 #include "ui_audio_source_volume_dialog.h"
 
+#include <cstddef>
+
 namespace {
 constexpr int Columns = 6;
 
@@ -31,6 +33,10 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont& font, MessageModel
     // A typed volume is written once, when the entry is done; the sliders stay live.
     System shown = RecordRanges::shown(m_model->m_systemData);
     for (int k = 0; k < Columns; ++k) {
+        const RecordRanges::Bounds volume =
+            RecordRanges::shownBounds(SystemData, offsetof(System, HighVOL) + size_t(k));
+        m_spinBoxes[k]->setRange(volume.min, volume.max);
+        m_sliders[k]->setRange(volume.min, volume.max);
         new TypedEntry(m_spinBoxes[k]);
         m_spinBoxes[k]->setFont(m_font);
         m_spinBoxes[k]->setValue(*volumeField(shown, k));

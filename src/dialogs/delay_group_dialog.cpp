@@ -18,12 +18,11 @@
 #include <QSlider>
 #include <QStyle>
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 constexpr int kChannels = 12;
 constexpr int kGroups = 5;
-constexpr int kMaxDelay = 960;
-constexpr int kMaxLevel = 600;
 const QChar kMutedGlyph(0xE747);
 const QChar kUnmutedGlyph(0xE600);
 
@@ -46,6 +45,16 @@ void repolish(QWidget* widget)
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
+}
+
+RecordRanges::Bounds delayRange()
+{
+    return RecordRanges::shownBounds(OutputData, offsetof(output, delay));
+}
+
+RecordRanges::Bounds levelRange()
+{
+    return RecordRanges::shownBounds(OutputData, offsetof(output, gain));
 }
 
 void setBlocked(QSlider* slider, int value)
@@ -120,9 +129,10 @@ float delay_group_dialog::GroupMemberDelay(int stored, int oldValue, double valu
 {
     const float diff = float(oldValue - value);
     const float moved = float(stored) - diff;
-    if (moved >= kMaxDelay)
-        return kMaxDelay;
-    return moved < 0 ? 0 : moved;
+    const RecordRanges::Bounds range = delayRange();
+    if (moved >= float(range.max))
+        return float(range.max);
+    return moved < float(range.min) ? float(range.min) : moved;
 }
 
 // A type from the device beyond the table counts as none.
@@ -283,7 +293,8 @@ void delay_group_dialog::ConnectMuteButtons()
 // A row shows its own record's delay; a channel without a type has nowhere to send one.
 void delay_group_dialog::SetUpDelayRow(QSlider* slider, int number)
 {
-    slider->setRange(0, kMaxDelay);
+    const RecordRanges::Bounds delays = delayRange();
+    slider->setRange(delays.min, delays.max);
     slider->setSingleStep(1);
     m_delaySliders << slider;
     struct Unit
@@ -304,7 +315,7 @@ void delay_group_dialog::SetUpDelayRow(QSlider* slider, int number)
         if (box == nullptr)
             continue;
         box->setProperty("index", QString::number(number));
-        box->setRange(0, kMaxDelay);
+        box->setRange(delays.min, delays.max);
         box->setSingleStep(1);
         box->setDecimals(3);
         box->m_unitMode = unit.mode;
@@ -334,7 +345,8 @@ void delay_group_dialog::SetUpDelayRow(QSlider* slider, int number)
 void delay_group_dialog::SetUpLevelRow(QSlider* slider, int number)
 {
     channel_volume_DoubleSpinBox_control* strip = m_volumeSpinBoxes.value(number - 1);
-    slider->setRange(0, kMaxLevel);
+    const RecordRanges::Bounds levels = levelRange();
+    slider->setRange(levels.min, levels.max);
     slider->setSingleStep(1);
     if (strip != nullptr)
         slider->setValue(int(strip->value()));
@@ -344,7 +356,8 @@ void delay_group_dialog::SetUpLevelRow(QSlider* slider, int number)
     if (box == nullptr)
         return;
     box->setProperty("index", number);
-    box->setRange(-kMaxLevel, kMaxLevel);
+    // The range holds the levels and the dB numbers they show.
+    box->setRange(-levels.max, levels.max);
     box->setDecimals(1);
     box->setSingleStep(1);
     box->setSuffix(QString());
@@ -509,7 +522,7 @@ void delay_group_dialog::onVolumeChanged(channel_volume_DoubleSpinBox_control* b
         const QSignalBlocker blocker(m_levelSliders.at(channel));
         m_levelSliders.at(channel)->setValue(int(value));
     }
-    const int max = int(box->maximum());
+    const RecordRanges::Bounds levels = levelRange();
     for (const QPair<int, int>& pair : qAsConst(m_linkedPairs)) {
         const int partner = pair.first == channel    ? pair.second
                             : pair.second == channel ? pair.first
@@ -519,7 +532,8 @@ void delay_group_dialog::onVolumeChanged(channel_volume_DoubleSpinBox_control* b
         const int delta = int(qAbs(old - value));
         channel_volume_DoubleSpinBox_control* partnerBox = m_levelBoxes.at(partner);
         const int current = int(partnerBox->value());
-        const int moved = value > old ? qMin(current + delta, max) : qMax(current - delta, 0);
+        const int moved =
+            value > old ? qMin(current + delta, levels.max) : qMax(current - delta, levels.min);
         partnerBox->setValue(moved);
         partnerBox->m_lastValue = moved;
         {

@@ -3,16 +3,16 @@
 #include "LabelTables.h"
 #include "MessageModel.h"
 #include "MixerKeyboard.h"
+#include "RecordRanges.h"
 #include "m_slider_control.h"
 #include "ui_remixing_dialog.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <cstddef>
 
 namespace {
-constexpr int kFullLevel = 100;
-
 int cellInput(const m_slider_control* cell)
 {
     return cell->property("index").toInt();
@@ -150,7 +150,9 @@ void remixing_dialog::onSwitched(m_slider_control* cell, bool checked)
     const int input = cellInput(cell);
     if (m_model->m_outputs.value(uint8_t(channel)) == nullptr)
         return;
-    const int level = checked ? kFullLevel : 0;
+    const RecordRanges::Bounds levels =
+        RecordRanges::shownBounds(OutputData, offsetof(output, INVol) + size_t(input));
+    const int level = checked ? levels.max : levels.min;
     cell->setSliderValue(level);
     writeLevel(channel, input, level);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurveDrag.h"
+#include "RecordRanges.h"
 
 #include <QList>
 #include <QPair>
@@ -12,11 +13,7 @@ struct output;
 // The rules the main window's equaliser, crossover and curve editors follow, without widgets.
 namespace EqEditRules {
 
-constexpr int kMinFrequency = 20;
-constexpr int kMaxFrequency = 20000;
-constexpr int kMinLevel = 400;
 constexpr int kFlatLevel = 600;
-constexpr int kMaxLevel = 800;
 constexpr double kMaxGainDb = 20.0;
 
 // The band fields a linked edit moves, each with its range.
@@ -27,6 +24,8 @@ enum class BandField
     Level
 };
 
+// The range the window shows the field in.
+RecordRanges::Bounds range(BandField field);
 int bounded(BandField field, int value);
 
 // The other member of every pair that holds channel, in list order.
@@ -36,10 +35,10 @@ QList<int> PartnersOf(const QList<QPair<int, int>>& pairs, int channel);
 int MovedBandValue(BandField field, int old, int value, int partnerValue);
 
 // A partner's high-pass moved by |old - value|: rising it stops at the partner's low-pass,
-// falling it stops at 20 Hz.
+// falling it stops at the lowest corner (20 Hz).
 int MovedHighPass(int old, int value, int partnerHighPass, int partnerLowPass);
-// A partner's low-pass moved by |old - value|: rising it stops at 20000 Hz, falling it stops
-// at the partner's high-pass.
+// A partner's low-pass moved by |old - value|: rising it stops at the highest corner
+// (20000 Hz), falling it stops at the partner's high-pass.
 int MovedLowPass(int old, int value, int partnerLowPass, int partnerHighPass);
 
 // The device level of a gain in dB, truncated; values a hair below a whole level (from the

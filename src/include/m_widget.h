@@ -378,6 +378,7 @@ public:
     void myReleaseEvent(QMouseEvent* event);
     // Shows a record's crossover in the panel through its editors; moves no partner.
     void ShowCrossover(const output* record);
+    void ResetCrossoverRanges();
     // The current channel's graph filled and shown, the previous one's fill cleared.
     void UpdateCurveDisplay();
 

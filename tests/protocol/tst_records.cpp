@@ -1,4 +1,5 @@
 #include "DeviceDefaults.h"
+#include "RecordRanges.h"
 
 #include <QtTest>
 #include <cstring>
@@ -25,6 +26,10 @@ private slots:
     void inputDefault();
     void systemDefaultBlocks_data();
     void systemDefaultBlocks();
+
+    void shownBounds_data();
+    void shownBounds();
+    void boundedToShownBounds();
 };
 
 void tst_records::fieldOffsets_data()
@@ -185,6 +190,61 @@ void tst_records::systemDefaultBlocks()
     const QByteArray expected = QByteArray::fromHex(bytes);
     QCOMPARE(bytesOf(s, offset, expected.size()).toHex(' '), expected.toHex(' '));
     QCOMPARE(int(s.outSpktype[11]), 23);
+}
+
+// The range each control takes for its field: the shown range, narrower than the file's for a
+// field shown in fewer values; a band field at its place in any band; nothing where no field
+// starts.
+void tst_records::shownBounds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::newRow("output gain") << int(OutputData) << int(offsetof(output, gain)) << 0 << 600;
+    QTest::newRow("output delay") << int(OutputData) << int(offsetof(output, delay)) << 0 << 960;
+    QTest::newRow("low-pass corner, floor not applied")
+        << int(OutputData) << int(offsetof(output, lFreq)) << 20 << 20000;
+    QTest::newRow("last mix level")
+        << int(OutputData) << int(offsetof(output, INVol) + 23) << 0 << 100;
+    QTest::newRow("band 30 level") << int(OutputData) << int(30 * sizeof(EqBand) + 2) << 400 << 800;
+    QTest::newRow("input band 6 Q code")
+        << int(InputData) << int(6 * sizeof(EqBand) + 4) << 4 << 295;
+    QTest::newRow("input delay") << int(InputData) << int(offsetof(input, delay)) << 0 << 480;
+    QTest::newRow("input sensitivity") << int(InputData) << int(offsetof(input, valume)) << 0 << 5;
+    QTest::newRow("main volume") << int(SystemData) << int(offsetof(System, main_vol)) << 0 << 132;
+    QTest::newRow("noise gate, a byte shown to 9")
+        << int(SystemData) << int(offsetof(System, Noise)) << 0 << 9;
+    QTest::newRow("shutdown delay, carried whole")
+        << int(SystemData) << int(offsetof(System, Shutdowndelay)) << 0 << 255;
+    QTest::newRow("inside the gain")
+        << int(OutputData) << int(offsetof(output, gain) + 1) << 0 << 0;
+    QTest::newRow("beyond the record") << int(InputData) << int(sizeof(input)) << 0 << 0;
+}
+
+void tst_records::shownBounds()
+{
+    QFETCH(int, kind);
+    QFETCH(int, offset);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    const RecordRanges::Bounds bounds = RecordRanges::shownBounds(DataType(kind), size_t(offset));
+    QCOMPARE(bounds.min, min);
+    QCOMPARE(bounds.max, max);
+}
+
+// A band's fields by their place in the band.
+void tst_records::boundedToShownBounds()
+{
+    const RecordRanges::Bounds freq = RecordRanges::shownBandBounds(offsetof(EqBand, freq));
+    QCOMPARE(freq.bounded(0), 20);
+    QCOMPARE(freq.bounded(30000), 20000);
+    const RecordRanges::Bounds level = RecordRanges::shownBandBounds(offsetof(EqBand, level));
+    QCOMPARE(level.bounded(-1), 400);
+    QCOMPARE(level.bounded(650), 650);
+    QCOMPARE(level.bounded(65535), 800);
+    const RecordRanges::Bounds none = RecordRanges::shownBandBounds(sizeof(EqBand));
+    QCOMPARE(none.bounded(5), 0);
 }
 
 QTEST_APPLESS_MAIN(tst_records)

@@ -5,6 +5,7 @@
 #include "LinkAnswers.h"
 #include "LinkLog.h"
 #include "MessageSendingThread.h"
+#include "RecordRanges.h"
 #include "UsbThread.h"
 #include "Utility.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QTextCodec>
 #include <QThread>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -737,7 +739,8 @@ void MessageModel::SetUserGroupName(UserId g, const QString& name)
 
 void MessageModel::AdoptStatusMainControls()
 {
-    constexpr int MaxMainVolume = 132;
+    static const int MaxMainVolume =
+        RecordRanges::shownBounds(SystemData, offsetof(System, main_vol)).max;
     if (m_lightData.volume <= MaxMainVolume)
         m_systemData.main_vol = m_lightData.volume;
     m_systemData.MainvolMuteFlg = m_lightData.muteFlag;

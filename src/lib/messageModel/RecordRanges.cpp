@@ -1,5 +1,6 @@
 #include "RecordRanges.h"
 
+#include <QDebug>
 #include <QtGlobal>
 #include <algorithm>
 #include <functional>
@@ -277,6 +278,36 @@ qint64 shownMin(const void* record, const Field& field)
         return field.min;
     return shownValue(field, valueAt(static_cast<const uint8_t*>(record), size_t(field.floorOffset),
                                      field.bytes));
+}
+
+int Bounds::bounded(int value) const
+{
+    return qBound(min, value, max);
+}
+
+Bounds shownBounds(DataType kind, size_t offset)
+{
+    Bounds bounds{0, 0};
+    bool found = false;
+    forEachField(kind, [&](const Field& f, size_t at, int) {
+        if (found || at != offset)
+            return;
+        bounds = {int(f.min), int(f.shownMax)};
+        found = true;
+    });
+    if (!found)
+        qWarning() << "no field at" << offset << "of record kind" << kind;
+    return bounds;
+}
+
+Bounds shownBandBounds(size_t offset)
+{
+    for (const Field& f : bandFields()) {
+        if (f.offset == offset)
+            return {int(f.min), int(f.shownMax)};
+    }
+    qWarning() << "no band field at" << offset;
+    return {0, 0};
 }
 
 EqBand shown(const EqBand& band)

@@ -45,6 +45,20 @@ qint64 shownValue(const Field& field, qint64 value);
 // at its high-pass corner).
 qint64 shownMin(const void* record, const Field& field);
 
+// The range the window shows a field in: its minimum and shownMax. The low-pass corner's
+// range starts at its minimum; the crossover panel raises it to the high-pass corner.
+struct Bounds
+{
+    int min;
+    int max;
+
+    int bounded(int value) const;
+};
+// The field at offset within a record of the kind (OutputData, InputData or SystemData), or
+// within an EQ band; an offset where no field starts gives {0, 0}.
+Bounds shownBounds(DataType kind, size_t offset);
+Bounds shownBandBounds(size_t offset);
+
 // The record, or one band of it, as the window shows it.
 EqBand shown(const EqBand& band);
 output shown(const output& record);
