@@ -21,10 +21,9 @@ constexpr int kBandCopiedBytes = offsetof(EqBand, shfDb);
 static_assert(offsetof(output, lLevel) + 1 - offsetof(output, hFreq) == kCrossoverBytes,
               "crossover fields fill one piece");
 
-// Copies size bytes at offset of the record as shown into the edit, written where they differ.
-void copyBytes(const output& source, RecordEdit edit, size_t offset, int size)
+// Copies size bytes at offset of the source as shown into the edit, written where they differ.
+void copyBytes(const output& shown, RecordEdit edit, size_t offset, int size)
 {
-    const output shown = RecordRanges::shown(source);
     const auto* from = reinterpret_cast<const uint8_t*>(&shown) + offset;
     std::memcpy(reinterpret_cast<uint8_t*>(&edit.outputRecord()) + offset, from, size_t(size));
     edit.write();
@@ -92,24 +91,25 @@ void m_widget::QueueLinkedCopies()
         const output* from = m_model->m_outputs.value(uint8_t(source));
         if (from == nullptr || m_model->m_outputs.value(uint8_t(destination)) == nullptr)
             continue;
-        CopyCrossover(*from, destination);
+        const output shown = RecordRanges::shown(*from);
+        CopyCrossover(shown, destination);
         for (int band = 0; band < kBands; ++band)
-            CopyBand(*from, destination, band);
+            CopyBand(shown, destination, band);
         ReloadCurveFromRecord(destination);
     }
 }
 
 // The six crossover fields fill the record's piece 32 exactly.
-void m_widget::CopyCrossover(const output& source, int destination)
+void m_widget::CopyCrossover(const output& shown, int destination)
 {
-    copyBytes(source, m_model->editOutput(uint8_t(destination), RecordLayout::OutputCrossoverPiece),
+    copyBytes(shown, m_model->editOutput(uint8_t(destination), RecordLayout::OutputCrossoverPiece),
               offsetof(output, hFreq), kCrossoverBytes);
 }
 
 // Frequency, level and Q; the band's shfDb and type stay the destination's.
-void m_widget::CopyBand(const output& source, int destination, int band)
+void m_widget::CopyBand(const output& shown, int destination, int band)
 {
-    copyBytes(source, m_model->editOutput(uint8_t(destination), band),
+    copyBytes(shown, m_model->editOutput(uint8_t(destination), band),
               size_t(band * RecordLayout::BlockSize), kBandCopiedBytes);
 }
 

@@ -465,8 +465,9 @@ private:
     void onLinkButtonPressed();
     void CopyLinkedChannels();
     void QueueLinkedCopies();
-    void CopyCrossover(const output& source, int destination);
-    void CopyBand(const output& source, int destination, int band);
+    // Copy from the source as shown into the destination's record.
+    void CopyCrossover(const output& shown, int destination);
+    void CopyBand(const output& shown, int destination, int band);
     void ReloadCurveFromRecord(int channel);
     void ConnectGridSelection();
     bool HandleChannelKey(int key);

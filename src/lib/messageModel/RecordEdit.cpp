@@ -39,7 +39,8 @@ RecordEdit::RecordEdit(MessageModel* model, DataType kind, uint8_t channel, int 
     }
     m_edited = m_shown;
     // A record the model does not hold, or a block beyond it, is no edit at all.
-    if (m_shown.isEmpty() || blockOffset(m_pieceCount - 1) + blockSize() > m_shown.size())
+    if (m_shown.isEmpty() || m_firstPiece < 0 ||
+        blockOffset(m_pieceCount - 1) + blockSize() > m_shown.size())
         m_pieceCount = 0;
 }
 
